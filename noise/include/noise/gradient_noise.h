@@ -1,0 +1,35 @@
+// Seeded gradient noise in one to four dimensions over one fixed permutation table.
+//
+// Every function is pure: it reads its arguments and `noise_perm` and nothing else,
+// so any thread may call it at any time. A seed indexes `noise_perm` directly and
+// selects an independent field; 0 to 255 are distinct, 256 to 511 repeat them.
+// Results are single precision and exactly 0 at every lattice point.
+#pragma once
+
+#include <cstdint>
+
+// One fixed permutation of 0..255, stored twice so that byte + table value needs no wrap.
+extern const std::uint8_t noise_perm[512];
+
+// Cell index: x truncated toward zero, minus 1 unless x > 0 (so 0 gives -1, -2 gives -3).
+int fast_floor(double x);
+
+// a % b for a > 0; b - ((-a) % b) for a <= 0, which lies in 1..b.
+int wrap_mod(int a, int b);
+
+// 1D gradient: ±(1 + (hash & 7)) times x, negative when hash & 8. Not rounded.
+double grad_1d(int hash, float x);
+
+// 2D gradient: one of eight (±u ± 2v) combinations chosen by hash & 7, rounded to float.
+float grad_2d(int hash, float x, float y);
+
+// 3D gradient: the twelve cube edge directions (rows 12..15 repeat 0, 9, 1, 11).
+float grad_3d(int hash, float x, float y, float z);
+
+// 4D gradient: the 32 directions with one zero and three ±1 components.
+float grad_4d(int hash, float x, float y, float z, float w);
+
+float noise_1d(float x, int seed);
+float noise_2d(float x, float y, int seed);
+float noise_3d(float x, float y, float z, int seed);
+float noise_4d(float x, float y, float z, float w, int seed);

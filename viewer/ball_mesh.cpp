@@ -1,0 +1,1 @@
+#include "ball_mesh.h"
