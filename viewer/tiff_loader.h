@@ -3,9 +3,12 @@
 
 #include <allegro5/allegro.h>
 
-// Decodes a TIFF file into a bitmap made under the current new-bitmap flags, or returns
-// null for a missing, truncated, corrupt or absurdly large file. Writes nothing to stderr.
+// Decodes the first image of a TIFF file into a bitmap made under the current new-bitmap flags
+// (a video bitmap while a display is current), or returns null for a missing, truncated,
+// corrupt or absurdly large file. Alpha is premultiplied unless flags hold
+// ALLEGRO_NO_PREMULTIPLIED_ALPHA. Writes nothing to stderr or stdout.
 ALLEGRO_BITMAP* load_tiff_bitmap(const char* filename, int flags);
 
-// Registers load_tiff_bitmap for ".tif" and ".tiff"; call after al_init_image_addon.
+// Registers load_tiff_bitmap for ".tif" and ".tiff" (matched in any case); call after
+// al_init_image_addon. True when both registrations succeed.
 bool register_tiff_loader();
