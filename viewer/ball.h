@@ -10,5 +10,6 @@ constexpr std::int32_t launch_tick = 9;
 // tick's aim frame and camera_prev_pos.
 void launch_ball(viewer_state& s);
 
-// Quadratic drag, then the move, then gravity; runs on every tick.
+// Quadratic drag, then the move, then gravity; runs on every tick. A ball at rest stays
+// where it is and only gains the gravity step.
 void ball_flight_step(viewer_state& s);

@@ -1,0 +1,101 @@
+"""Start-up and shutdown of the real viewer: the two ways out of a running viewer, and the
+start-up failures with their message, exit status and wait for a character."""
+
+import os
+import subprocess
+import unittest
+
+from harness import STATUS_FAILURE, MenuLayout, ViewerTestCase, data_file, wait_until
+
+# Seconds a waiting viewer must stay waiting: there is no event that shows a process
+# blocked on its standard input, so this bound is the evidence.
+STILL_WAITING = 1.0
+
+
+def read_data_file(name):
+    with open(data_file(name), "rb") as f:
+        return f.read()
+
+
+class QuitTest(ViewerTestCase):
+    """A running viewer ends with status 0 and writes nothing."""
+
+    def test_alt_f4_quits(self):
+        xvfb = self.start_xvfb(1280, 720)
+        viewer = self.start_viewer(xvfb)
+        self.wait_for_window(xvfb, viewer)
+        xvfb.wait_for_picture(lambda shot: not shot.is_black(), "a picture that is not black")
+        xvfb.key("alt+F4")
+        self.assert_clean_exit(viewer)
+
+    def test_click_in_quit_box_quits(self):
+        xvfb = self.start_xvfb(1280, 720)
+        viewer = self.start_viewer(xvfb)
+        layout = self.wait_for_menu(xvfb, viewer)
+        x, y = MenuLayout.centre(layout.quit_box)
+        self.point_at(xvfb, layout, x, y)
+        xvfb.click()
+        self.assert_clean_exit(viewer)
+
+
+class StartupFailureTest(ViewerTestCase):
+    """Each failure writes exactly its one line to stderr, nothing to stdout, and exits with
+    its status; only some wait for a character first."""
+
+    def assert_failure(self, viewer, message, status):
+        exit_status = viewer.wait_exit()
+        self.assertEqual((viewer.stderr(), exit_status, viewer.stdout()),
+                         (message, status, b""))
+
+    def assert_waits_for_one_character(self, message, xvfb=None):
+        """With standard input open, the viewer stays after its message until one character
+        comes, then exits with -1: one character, not the end of input."""
+        viewer = self.start_viewer(xvfb, stdin_pipe=True)
+        wait_until(lambda: viewer.stderr() == message or not viewer.running(), 15.0,
+                   f"the message {message!r}")
+        self.assertEqual(viewer.stderr(), message)
+        with self.assertRaises(subprocess.TimeoutExpired,
+                               msg="the viewer did not wait for a character"):
+            viewer.process.wait(STILL_WAITING)
+        viewer.write_stdin(b"x")
+        self.assertEqual(viewer.wait_exit(), STATUS_FAILURE)
+
+    def test_unloadable_terrain_image_exits_with_1_without_waiting(self):
+        # Standard input stays open and silent: a viewer that waited would not exit.
+        xvfb = self.start_xvfb(1280, 720)
+        font = read_data_file("VeraMono.ttf")
+        cases = {
+            "missing": {},
+            "truncated": {"noise.tif": read_data_file("noise.tif")[:100]},
+            "garbage": {"noise.tif": os.urandom(64 * 1024)},
+        }
+        for name, files in cases.items():
+            with self.subTest(name):
+                executable = self.install_copy({"VeraMono.ttf": font, **files})
+                viewer = self.start_viewer(xvfb, executable=executable, stdin_pipe=True)
+                self.assert_failure(viewer, b"Can't load terrain image\n", 1)
+
+    def test_no_x_display_fails_on_the_mouse(self):
+        message = b"failed to initialize the mouse!\n"
+        with self.subTest("standard input at its end"):
+            self.assert_failure(self.start_viewer(), message, STATUS_FAILURE)
+        with self.subTest("standard input open"):
+            self.assert_waits_for_one_character(message)
+
+    def test_missing_font(self):
+        xvfb = self.start_xvfb(1280, 720)
+        executable = self.install_copy({"noise.tif": read_data_file("noise.tif")})
+        viewer = self.start_viewer(xvfb, executable=executable)
+        self.assert_failure(viewer, b"failed to load font!\n", STATUS_FAILURE)
+
+    def test_no_glx_fails_to_create_display(self):
+        xvfb = self.start_xvfb(1280, 720, extra_args=("-extension", "GLX"))
+        message = b"failed to create display!\n"
+        with self.subTest("standard input at its end"):
+            self.assert_failure(self.start_viewer(xvfb), message, STATUS_FAILURE)
+        with self.subTest("standard input open"):
+            self.assert_waits_for_one_character(message, xvfb)
+
+
+if __name__ == "__main__":
+    unittest.main()
