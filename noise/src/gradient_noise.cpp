@@ -1,1 +1,218 @@
-#include "noise/noise.h"
+#include "noise/gradient_noise.h"
+
+#include "noise_internal.h"
+
+// Output scales, single-precision values taken into double where they are applied.
+constexpr float noise_scale_1d = 0.188f;
+constexpr float noise_scale_2d = 0.507f;
+constexpr float noise_scale_3d = 0.936f;
+constexpr float noise_scale_4d = 0.87f;
+
+namespace {
+
+using noise_detail::axis_cell;
+
+// A hash bit negates a term by multiplying it with one of these, which is exact and keeps
+// the random hash bits out of the branches.
+constexpr double sign_of_bit[2] = {1.0, -1.0};
+
+// The 1D and 2D gradients on double offsets: those two dimensions keep their offsets exact,
+// and the 2D corner value is rounded to float once, here.
+double gradient_1d(int hash, double x) {
+    return sign_of_bit[(hash >> 3) & 1] * (1 + (hash & 7)) * x;
+}
+
+// Hash bit 2 swaps the roles: u = x, v = y below 4, u = y, v = x from 4 on.
+float gradient_2d(int hash, double x, double y) {
+    const double offsets[2] = {x, y};
+    const int swapped = (hash >> 2) & 1;
+    const double u = offsets[swapped];
+    const double v = offsets[1 - swapped];
+    return static_cast<float>(sign_of_bit[hash & 1] * u + sign_of_bit[(hash >> 1) & 1] * 2.0 * v);
+}
+
+// The offsets (0 = x, 1 = y, 2 = z, 3 = w) that each 3D hash takes as u and v: the twelve cube
+// edge directions, with rows 12 to 15 repeating rows 0, 9, 1 and 11.
+constexpr int grad_3d_u[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr int grad_3d_v[16] = {1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 0, 2, 0, 2};
+
+// The three offsets each group of eight 4D hashes takes; the one left out is w, z, y, x.
+constexpr int grad_4d_terms[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+
+// In 3D and 4D every value handed from one step to the next is a float: the offsets, the
+// weights, the corner values and each partial interpolation.
+template <int dims, typename Gradient>
+float float_lattice_noise(const axis_cell (&cells)[dims], const int (&hashes)[1 << dims],
+                          float scale, Gradient gradient) {
+    float sides[dims][2];  // offset from the corner at the cell index, and at index + 1
+    float weight[dims];
+    for (int a = 0; a < dims; ++a) {
+        sides[a][0] = static_cast<float>(cells[a].f0);
+        sides[a][1] = static_cast<float>(cells[a].f1);
+        weight[a] = static_cast<float>(noise_detail::fade(sides[a][0]));
+    }
+    float values[1 << dims];
+    for (int c = 0; c < (1 << dims); ++c) {
+        float offsets[dims];
+        for (int a = 0; a < dims; ++a) {
+            offsets[a] = sides[a][(c >> (dims - 1 - a)) & 1];
+        }
+        values[c] = gradient(hashes[c], offsets);
+    }
+    // Neighbouring entries differ on the last axis still left, so each pass folds that axis.
+    int count = 1 << dims;
+    for (int a = dims - 1; a >= 0; --a) {
+        count /= 2;
+        for (int k = 0; k < count; ++k) {
+            values[k] =
+                static_cast<float>(noise_detail::lerp(weight[a], values[2 * k], values[2 * k + 1]));
+        }
+    }
+    return static_cast<float>(static_cast<double>(scale) * values[0]);
+}
+
+template <int dims>
+void locate_all(const float (&coordinates)[dims], axis_cell (&cells)[dims]) {
+    for (int a = 0; a < dims; ++a) {
+        cells[a] = noise_detail::locate(coordinates[a]);
+    }
+}
+
+// The plain 1D, 3D and 4D chains take the low byte of each corner's cell index, the second
+// corner's from (cell index + 1) itself, so cell 255 is followed by byte 0.
+template <int dims>
+void low_byte_keys(const axis_cell (&cells)[dims], int (&keys)[dims][2]) {
+    for (int a = 0; a < dims; ++a) {
+        keys[a][0] = noise_detail::low_byte(cells[a].index);
+        keys[a][1] = noise_detail::low_byte(cells[a].index + 1);
+    }
+}
+
+// Second byte of the two's-complement value; it makes the 2D field repeat every 65536 cells.
+int second_byte(int n) {
+    return static_cast<int>((static_cast<unsigned>(n) >> 8) & 255u);
+}
+
+}  // namespace
+
+namespace noise_detail {
+
+axis_cell locate(float coordinate) {
+    const int index = fast_floor(coordinate);
+    const double f0 = static_cast<double>(coordinate) - index;
+    return {index, f0, f0 - 1.0};
+}
+
+float noise_1d_from(const axis_cell& x, const int (&hashes)[2]) {
+    const double d0 = gradient_1d(hashes[0], x.f0);
+    const double d1 = gradient_1d(hashes[1], x.f1);
+    return static_cast<float>(static_cast<double>(noise_scale_1d) * lerp(fade(x.f0), d0, d1));
+}
+
+float noise_2d_from(const axis_cell& x, const axis_cell& y, const int (&hashes)[4]) {
+    const double d00 = gradient_2d(hashes[0], x.f0, y.f0);
+    const double d01 = gradient_2d(hashes[1], x.f0, y.f1);
+    const double d10 = gradient_2d(hashes[2], x.f1, y.f0);
+    const double d11 = gradient_2d(hashes[3], x.f1, y.f1);
+    const double t = fade(y.f0);
+    const double value = lerp(fade(x.f0), lerp(t, d00, d01), lerp(t, d10, d11));
+    return static_cast<float>(static_cast<double>(noise_scale_2d) * value);
+}
+
+float noise_3d_from(const axis_cell (&cells)[3], const int (&hashes)[8]) {
+    return float_lattice_noise(cells, hashes, noise_scale_3d, [](int hash, const float(&o)[3]) {
+        return grad_3d(hash, o[0], o[1], o[2]);
+    });
+}
+
+float noise_4d_from(const axis_cell (&cells)[4], const int (&hashes)[16]) {
+    return float_lattice_noise(cells, hashes, noise_scale_4d, [](int hash, const float(&o)[4]) {
+        return grad_4d(hash, o[0], o[1], o[2], o[3]);
+    });
+}
+
+}  // namespace noise_detail
+
+int fast_floor(double x) {
+    const int truncated = static_cast<int>(x);
+    return x > 0 ? truncated : truncated - 1;
+}
+
+int wrap_mod(int a, int b) {
+    return a > 0 ? a % b : b - (-a) % b;
+}
+
+double grad_1d(int hash, float x) {
+    return gradient_1d(hash, x);
+}
+
+float grad_2d(int hash, float x, float y) {
+    return gradient_2d(hash, x, y);
+}
+
+float grad_3d(int hash, float x, float y, float z) {
+    const float offsets[3] = {x, y, z};
+    const int h = hash & 15;
+    const double u = offsets[grad_3d_u[h]];
+    const double v = offsets[grad_3d_v[h]];
+    return static_cast<float>(sign_of_bit[h & 1] * u + sign_of_bit[(h >> 1) & 1] * v);
+}
+
+float grad_4d(int hash, float x, float y, float z, float w) {
+    const float offsets[4] = {x, y, z, w};
+    const int h = hash & 31;
+    const int* terms = grad_4d_terms[h >> 3];
+    const double first = sign_of_bit[h & 1] * offsets[terms[0]];
+    const double second = sign_of_bit[(h >> 1) & 1] * offsets[terms[1]];
+    const double third = sign_of_bit[(h >> 2) & 1] * offsets[terms[2]];
+    return static_cast<float>(first + second + third);
+}
+
+float noise_1d(float x, int seed) {
+    axis_cell cells[1];
+    locate_all({x}, cells);
+    int keys[1][2];
+    low_byte_keys(cells, keys);
+    int hashes[2];
+    noise_detail::chain_hashes(noise_perm[seed], keys, hashes);
+    return noise_detail::noise_1d_from(cells[0], hashes);
+}
+
+float noise_2d(float x, float y, int seed) {
+    const axis_cell cx = noise_detail::locate(x);
+    const axis_cell cy = noise_detail::locate(y);
+    const int b = noise_perm[seed];
+    // From the inside out: second byte of y, second byte of x, low byte of y, low byte of x.
+    int hashes[4];
+    for (int sy = 0; sy < 2; ++sy) {
+        const int cj = cy.index + sy;
+        const int a1 = noise_perm[second_byte(cj) + b];
+        for (int sx = 0; sx < 2; ++sx) {
+            const int ci = cx.index + sx;
+            const int a2 = noise_perm[second_byte(ci) + a1];
+            const int a3 = noise_perm[noise_detail::low_byte(cj) + a2];
+            hashes[2 * sx + sy] = noise_perm[noise_detail::low_byte(ci) + a3];
+        }
+    }
+    return noise_detail::noise_2d_from(cx, cy, hashes);
+}
+
+float noise_3d(float x, float y, float z, int seed) {
+    axis_cell cells[3];
+    locate_all({x, y, z}, cells);
+    int keys[3][2];
+    low_byte_keys(cells, keys);
+    int hashes[8];
+    noise_detail::chain_hashes(noise_perm[seed], keys, hashes);
+    return noise_detail::noise_3d_from(cells, hashes);
+}
+
+float noise_4d(float x, float y, float z, float w, int seed) {
+    axis_cell cells[4];
+    locate_all({x, y, z, w}, cells);
+    int keys[4][2];
+    low_byte_keys(cells, keys);
+    int hashes[16];
+    noise_detail::chain_hashes(noise_perm[seed], keys, hashes);
+    return noise_detail::noise_4d_from(cells, hashes);
+}

@@ -7,6 +7,7 @@ is started here, kept as a Popen handle and ended through that handle only.
 """
 
 import os
+import platform
 import select
 import shutil
 import subprocess
@@ -62,6 +63,20 @@ def wait_until(predicate, timeout, what, describe=None):
             detail = f" (last seen: {describe(result)})" if describe else ""
             raise AssertionError(f"timed out after {timeout:g} s waiting for {what}{detail}")
         time.sleep(POLL_INTERVAL)
+
+
+# The number of the read system call, as /proc/<pid>/syscall shows it.
+READ_SYSCALL = {"x86_64": 0, "aarch64": 63}.get(platform.machine(), 0)
+
+
+def blocked_reading_stdin(pid):
+    """True while the process's main thread sits in read(0, ...)."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            fields = f.read().split()
+    except OSError:
+        return False
+    return len(fields) >= 2 and fields[0] == str(READ_SYSCALL) and int(fields[1], 16) == 0
 
 
 def stop_process(process, grace=STOP_GRACE):

@@ -2,15 +2,10 @@
 start-up failures with their message, exit status and wait for a character."""
 
 import os
-import subprocess
 import unittest
 
-from harness import STATUS_FAILURE, MenuLayout, ViewerTestCase, data_file, wait_until
-
-# Seconds a waiting viewer must stay waiting: there is no event that shows a process
-# blocked on its standard input, so this bound is the evidence.
-STILL_WAITING = 1.0
-
+from harness import (STATUS_FAILURE, MenuLayout, ViewerTestCase, blocked_reading_stdin,
+                     data_file, wait_until)
 
 def read_data_file(name):
     with open(data_file(name), "rb") as f:
@@ -54,9 +49,9 @@ class StartupFailureTest(ViewerTestCase):
         wait_until(lambda: viewer.stderr() == message or not viewer.running(), 15.0,
                    f"the message {message!r}")
         self.assertEqual(viewer.stderr(), message)
-        with self.assertRaises(subprocess.TimeoutExpired,
-                               msg="the viewer did not wait for a character"):
-            viewer.process.wait(STILL_WAITING)
+        wait_until(lambda: blocked_reading_stdin(viewer.pid) or not viewer.running(), 15.0,
+                   "the viewer blocked reading its standard input")
+        self.assertTrue(viewer.running(), "the viewer did not wait for a character")
         viewer.write_stdin(b"x")
         self.assertEqual(viewer.wait_exit(), STATUS_FAILURE)
 

@@ -29,7 +29,14 @@ float grad_3d(int hash, float x, float y, float z);
 // 4D gradient: the 32 directions with one zero and three ±1 components.
 float grad_4d(int hash, float x, float y, float z, float w);
 
+// Offsets and interpolation in double; only each 2D corner value is rounded to float before it
+// is interpolated. The 1D field repeats every 256 cells, the 2D one every 65536 (its hash also
+// takes in the second byte of each cell index). |1D| <= 0.752, |2D| <= 0.767.
 float noise_1d(float x, int seed);
 float noise_2d(float x, float y, int seed);
+
+// Every value handed from one step to the next (offsets, weights, corner values, partial
+// interpolations) is a float. Both repeat every 256 cells on each axis. |3D| <= 0.971, while
+// the 4D gradients allow up to 1.337.
 float noise_3d(float x, float y, float z, int seed);
 float noise_4d(float x, float y, float z, float w, int seed);
