@@ -1,13 +1,38 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: unit and end-to-end,
-# then the unit tests and a flight end to end again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Fails when any test fails.
+# then the unit tests and the start-up, flight and quit runs again under AddressSanitizer
+# and UndefinedBehaviorSanitizer. Fails when any test fails or a sanitizer reports.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/install-packages.sh"
 install_packages "${viewer_packages[@]}" "${test_packages[@]}"
 jobs=$(nproc)
 
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$root/build" -j"$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+build() {
+    local dir=$1
+    shift
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$dir" -j"$jobs"
+}
+
+# Every end-to-end test runs its own X server and software renderer: two at a time at most,
+# so a small machine is not starved.
+run_tests() {
+    local dir=$1
+    shift
+    ctest --test-dir "$dir" --output-on-failure -L unit -j"$jobs"
+    ctest --test-dir "$dir" --output-on-failure -L e2e -j2 "$@"
+}
+
+build "$root/build"
+run_tests "$root/build"
+
+# Sanitized: the GL driver is preloaded so that its allocations at exit can be named and
+# suppressed; everything else leaked, overrun or undefined fails the run.
+export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=0:exitcode=86
+export LSAN_OPTIONS=suppressions=$root/tests/e2e/lsan.supp:print_suppressions=0:exitcode=86
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86
+TERRAIN_VIEWER_PRELOAD=$(find /usr/lib -name swrast_dri.so -print -quit)
+export TERRAIN_VIEWER_PRELOAD
+build "$root/build-sanitize" -DTERRAIN_SANITIZE=ON -DTERRAIN_BENCHMARKS=OFF
+run_tests "$root/build-sanitize" -R 'e2e_test_(startup|soak)'

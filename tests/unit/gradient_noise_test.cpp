@@ -4,19 +4,9 @@
 
 #include <cmath>
 
+#include "noise_scales.h"
+
 namespace {
-
-// The output scales as the library holds them, single precision.
-constexpr float scale_1d = 0.188f;
-constexpr float scale_2d = 0.507f;
-constexpr float scale_3d = 0.936f;
-constexpr float scale_4d = 0.87f;
-
-// k times a scale, rounded once to float. At the half-way points below every intermediate
-// value is exact, so the noise must return exactly this.
-float scaled(double k, float scale) {
-    return static_cast<float>(k * static_cast<double>(scale));
-}
 
 TEST(CellIndex, ZeroAndNegativeWholeNumbersFallInTheCellBelow) {
     const struct {

@@ -3,19 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "noise/gradient_noise.h"
+#include "noise_scales.h"
 
 namespace {
-
-constexpr float scale_1d = 0.188f;
-constexpr float scale_2d = 0.507f;
-constexpr float scale_3d = 0.936f;
-constexpr float scale_4d = 0.87f;
-
-// At half-way points every intermediate value is exact, so the result is exactly k times the
-// scale, rounded once to float.
-float scaled(double k, float scale) {
-    return static_cast<float>(k * static_cast<double>(scale));
-}
 
 TEST(PeriodicNoise, OneDimensionalValues) {
     const struct {

@@ -6,10 +6,11 @@
 // Results are single precision and exactly 0 at every lattice point.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // One fixed permutation of 0..255, stored twice so that byte + table value needs no wrap.
-extern const std::uint8_t noise_perm[512];
+extern const std::array<std::uint8_t, 512> noise_perm;
 
 // Cell index: x truncated toward zero, minus 1 unless x > 0 (so 0 gives -1, -2 gives -3).
 int fast_floor(double x);
