@@ -6,6 +6,7 @@ Every wait polls with a bound and names what it waited for when it gives up; eve
 is started here, kept as a Popen handle and ended through that handle only.
 """
 
+import ctypes
 import os
 import platform
 import select
@@ -28,6 +29,8 @@ POLL_INTERVAL = 0.05
 MENU_BOX_FILL = (127, 127, 127)
 POINTER_HORIZONTAL_STROKE = (191, 191, 191)
 BLACK = (0, 0, 0)
+# glColor3f(0.8f, 0.8f, 1.0f) in an 8-bit frame buffer.
+CROSSHAIR = (204, 204, 255)
 
 # main's -1 as the shell and Popen see it.
 STATUS_FAILURE = 255
@@ -92,27 +95,44 @@ def stop_process(process, grace=STOP_GRACE):
 
 
 class Screenshot:
-    """A picture of the root window as packed 8-bit RGB rows, origin top-left."""
+    """A picture of the root window, or of the rectangle of it whose top-left pixel is
+    (left, top), as packed 8-bit RGB rows. Coordinates passed in are the screen's."""
 
-    def __init__(self, width, height, data):
+    def __init__(self, width, height, data, left=0, top=0):
         if len(data) != width * height * 3:
             raise AssertionError(
                 f"screenshot has {len(data)} bytes, expected {width}x{height}x3")
         self.width = width
         self.height = height
         self.data = data
+        self.left = left
+        self.top = top
 
     def pixel(self, x, y):
         """(r, g, b) of the pixel in column x, row y."""
+        x, y = x - self.left, y - self.top
         if not (0 <= x < self.width and 0 <= y < self.height):
-            raise IndexError(f"pixel ({x}, {y}) outside {self.width}x{self.height}")
+            raise IndexError(f"pixel ({x + self.left}, {y + self.top}) outside the "
+                             f"{self.width}x{self.height} picture at ({self.left}, {self.top})")
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
 
+    def pixels(self, left, top, right, bottom):
+        """Yields (x, y, (r, g, b)) for columns left..right-1 and rows top..bottom-1, clipped
+        to the picture."""
+        left, top = max(0, left - self.left), max(0, top - self.top)
+        right = min(self.width, right - self.left)
+        bottom = min(self.height, bottom - self.top)
+        for y in range(top, bottom):
+            row = self.data[(y * self.width + left) * 3:(y * self.width + right) * 3]
+            for x, pixel in enumerate(zip(row[0::3], row[1::3], row[2::3]), left):
+                yield x + self.left, y + self.top, pixel
+
     def count(self, colour, left, top, right, bottom):
         """Pixels of exactly colour in columns left..right-1 and rows top..bottom-1."""
-        left, top = max(0, left), max(0, top)
-        right, bottom = min(self.width, right), min(self.height, bottom)
+        left, top = max(0, left - self.left), max(0, top - self.top)
+        right = min(self.width, right - self.left)
+        bottom = min(self.height, bottom - self.top)
         r, g, b = colour
         found = 0
         for y in range(top, bottom):
@@ -130,18 +150,62 @@ class Screenshot:
                         "rgb:-", path], input=self.data, check=True, timeout=TOOL_TIMEOUT)
 
 
+class _XImage(ctypes.Structure):
+    # The leading fields of Xlib's XImage, up to the channel masks.
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+# Xlib's default handler exits the process on a protocol error; with this one a failed
+# request only makes XGetImage return NULL.
+_XErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_x_error = _XErrorHandler(lambda display, event: 0)
+_xlib = None
+
+
+def _load_xlib():
+    """libX11 through ctypes, for reading the screen back in milliseconds (import takes
+    a fifth of a second, too slow to follow a ball)."""
+    global _xlib
+    if _xlib is None:
+        lib = ctypes.CDLL("libX11.so.6")
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        lib.XGetImage.restype = ctypes.POINTER(_XImage)
+        lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        lib.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        lib.XSetErrorHandler.argtypes = [_XErrorHandler]
+        lib.XSetErrorHandler.restype = ctypes.c_void_p
+        lib.XSetErrorHandler(_ignore_x_error)
+        _xlib = lib
+    return _xlib
+
+
 class Xvfb:
     """A private X server on a display number that it picks itself."""
 
     def __init__(self, width=1280, height=720, extra_args=()):
         self.width = width
         self.height = height
+        self._xlib_display = None
         self._log = tempfile.TemporaryFile()
         read_fd, write_fd = os.pipe()
         try:
+            # -noreset: by default the server resets when its last client leaves, and a
+            # client whose connection is still being set up then (the viewer, while an
+            # xdotool poll ends) is dropped, so the viewer fails to open the display.
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-                 "-nolisten", "tcp", *extra_args],
+                 "-nolisten", "tcp", "-noreset", *extra_args],
                 pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=self._log)
         finally:
@@ -179,6 +243,9 @@ class Xvfb:
         return self._log.read()
 
     def stop(self):
+        if self._xlib_display:
+            _load_xlib().XCloseDisplay(self._xlib_display)
+            self._xlib_display = None
         stop_process(self.process)
         self._log.close()
 
@@ -199,13 +266,45 @@ class Xvfb:
                           "-depth", "8", "rgb:-")
         return Screenshot(self.width, self.height, result.stdout)
 
-    def wait_for_picture(self, condition, what, timeout=PICTURE_TIMEOUT):
-        """Polls screenshots until condition(shot) holds; returns that screenshot. On a
-        time-out the last screenshot is kept as a PNG and the message names it."""
+    def grab(self, left, top, right, bottom):
+        """The rectangle of columns left..right-1 and rows top..bottom-1 (clipped to the
+        screen) as a Screenshot, read straight from the server: a few milliseconds for a
+        small rectangle."""
+        xlib = _load_xlib()
+        if not self._xlib_display:
+            self._xlib_display = xlib.XOpenDisplay(self.display.encode())
+            if not self._xlib_display:
+                raise AssertionError(f"cannot connect to {self.display} through Xlib")
+        left, top = max(0, left), max(0, top)
+        right, bottom = min(self.width, right), min(self.height, bottom)
+        image = xlib.XGetImage(self._xlib_display, xlib.XDefaultRootWindow(self._xlib_display),
+                               left, top, right - left, bottom - top, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            raise AssertionError(f"XGetImage of ({left}, {top})-({right}, {bottom}) failed")
+        try:
+            info = image.contents
+            width, height, stride = info.width, info.height, info.bytes_per_line
+            if info.bits_per_pixel != 32 or info.red_mask != 0xFF0000 or info.byte_order != 0:
+                raise AssertionError(f"unexpected pixel format: {info.bits_per_pixel} bits, "
+                                     f"red mask {info.red_mask:#x}, byte order {info.byte_order}")
+            raw = ctypes.string_at(info.data, stride * height)
+        finally:
+            xlib.XDestroyImage(image)
+        if stride != width * 4:
+            raw = b"".join(raw[y * stride:y * stride + width * 4] for y in range(height))
+        # Little-endian 32-bit pixels are B, G, R, unused in memory.
+        rgb = bytearray(width * height * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]
+        return Screenshot(width, height, bytes(rgb), left, top)
+
+    def wait_for_picture(self, condition, what, timeout=PICTURE_TIMEOUT, region=None):
+        """Polls screenshots (of the rectangle region = (left, top, right, bottom) only, when
+        given) until condition(shot) holds; returns that screenshot. On a time-out the last
+        screenshot is kept as a PNG and the message names it."""
         last = []
 
         def satisfied():
-            shot = self.screenshot()
+            shot = self.grab(*region) if region else self.screenshot()
             last[:] = [shot]
             return shot if condition(shot) else None
         try:
@@ -304,6 +403,20 @@ class MenuLayout:
         self.quit_box = (0.35 * w, 0.61 * h, 0.65 * w, 0.69 * h)
         # Half-length of each stroke of the pointer cross.
         self.pointer_half_stroke = h / 60
+        # The crosshair's centre and the x of every centred text.
+        self.half_width, self.half_height = width // 2, height // 2
+        # Tops of the pointer text (menu open) and of the status line (menu closed), and the
+        # font's nominal size in pixels.
+        self.pointer_text_top = h * 24 / 1080
+        self.status_line_top = h * 48 / 1080
+        self.font_size = int(h * 24 / 1080)
+        self.height = h
+
+    def crosshair_radii(self, spread=0.0):
+        """The crosshair arms' inner and outer distances from the centre, in pixels."""
+        g = 1 + spread
+        h = self.height
+        return (h / 90) * g * h / 1440, (h / 60) * g * h / 1440
 
     @staticmethod
     def centre(box):
@@ -328,6 +441,27 @@ def pointer_cross_at(shot, layout, x, y):
     right_arm = shot.count(POINTER_HORIZONTAL_STROKE, x + 3, y - 2, x + d - 1, y + 3)
     # Each arm is about d - 4 pixels long and 2 rows thick; half of that is unmistakable.
     return left_arm >= d - 4 and right_arm >= d - 4
+
+
+def crosshair_shown(shot, layout, spread=0.0):
+    """True when the crosshair's four arms, at the given spread, and its centre point are
+    drawn, and no crosshair colour lies elsewhere near the centre. A line on a pixel
+    boundary may fall on either neighbouring row or column, so each arm is looked for in a
+    band 2 pixels wide and 1 pixel longer at each end."""
+    x, y = layout.half_width, layout.half_height
+    r_in, r_out = layout.crosshair_radii(spread)
+    near, far = int(r_in), int(r_out + 1)
+    arms = [(x - far - 1, y - 1, x - near + 1, y + 1), (x + near - 1, y - 1, x + far + 1, y + 1),
+            (x - 1, y - far - 1, x + 1, y - near + 1), (x - 1, y + near - 1, x + 1, y + far + 1)]
+    dot = (x - 2, y - 1, x + 1, y + 2)
+    if any(shot.count(CROSSHAIR, *arm) < max(1, int(r_out - r_in) - 1) for arm in arms):
+        return False
+    if shot.count(CROSSHAIR, *dot) < 1:
+        return False
+    # The arms' and the point's boxes do not overlap, so their counts add up.
+    expected = sum(shot.count(CROSSHAIR, *box) for box in arms + [dot])
+    reach = 3 * far
+    return shot.count(CROSSHAIR, x - reach, y - reach, x + reach, y + reach) == expected
 
 
 class ViewerTestCase(unittest.TestCase):

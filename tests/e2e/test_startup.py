@@ -2,6 +2,7 @@
 start-up failures with their message, exit status and wait for a character."""
 
 import os
+import struct
 import unittest
 
 from harness import (STATUS_FAILURE, MenuLayout, ViewerTestCase, blocked_reading_stdin,
@@ -10,6 +11,25 @@ from harness import (STATUS_FAILURE, MenuLayout, ViewerTestCase, blocked_reading
 def read_data_file(name):
     with open(data_file(name), "rb") as f:
         return f.read()
+
+
+def grey_tiff(width, height, data=bytes(16)):
+    """A little-endian baseline TIFF of one 8-bit grey strip that declares width x height
+    whatever the length of data."""
+    short, long_ = 3, 4
+    entries = [(256, long_, width), (257, long_, height), (258, short, 8), (262, short, 1),
+               (273, long_, 0), (277, short, 1), (278, long_, max(height, 1)),
+               (279, long_, len(data))]
+    ifd_size = 2 + 12 * len(entries) + 4
+    data_offset = 8 + ifd_size
+    ifd = struct.pack("<H", len(entries))
+    for tag, kind, value in entries:
+        value = data_offset if tag == 273 else value
+        # A SHORT sits in the first two bytes of the four-byte value field.
+        packed = struct.pack("<HH", value, 0) if kind == short else struct.pack("<I", value)
+        ifd += struct.pack("<HHI", tag, kind, 1) + packed
+    ifd += struct.pack("<I", 0)
+    return b"II*\0" + struct.pack("<I", 8) + ifd + data
 
 
 class QuitTest(ViewerTestCase):
@@ -63,12 +83,25 @@ class StartupFailureTest(ViewerTestCase):
             "missing": {},
             "truncated": {"noise.tif": read_data_file("noise.tif")[:100]},
             "garbage": {"noise.tif": os.urandom(64 * 1024)},
+            "text": {"noise.tif": b"terrain height map, to be drawn later\n" * 100},
+            "100000 x 100000": {"noise.tif": grey_tiff(100000, 100000)},
+            "0 x 0": {"noise.tif": grey_tiff(0, 0, b"")},
         }
         for name, files in cases.items():
             with self.subTest(name):
                 executable = self.install_copy({"VeraMono.ttf": font, **files})
                 viewer = self.start_viewer(xvfb, executable=executable, stdin_pipe=True)
                 self.assert_failure(viewer, b"Can't load terrain image\n", 1)
+
+    def test_the_same_tiff_loads_at_a_loadable_size(self):
+        # The size rows above fail for their size alone: the same file at 4 x 4 starts.
+        xvfb = self.start_xvfb(1280, 720)
+        executable = self.install_copy({"VeraMono.ttf": read_data_file("VeraMono.ttf"),
+                                        "noise.tif": grey_tiff(4, 4, bytes(range(0, 256, 16)))})
+        viewer = self.start_viewer(xvfb, executable=executable)
+        self.wait_for_menu(xvfb, viewer)
+        xvfb.key("alt+F4")
+        self.assert_clean_exit(viewer)
 
     def test_no_x_display_fails_on_the_mouse(self):
         message = b"failed to initialize the mouse!\n"
