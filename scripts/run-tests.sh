@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: unit and end-to-end,
-# then the unit tests and the start-up, flight and quit runs again under AddressSanitizer
+# then all of them again under AddressSanitizer
 # and UndefinedBehaviorSanitizer. Fails when any test fails or a sanitizer reports.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,4 +35,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86
 TERRAIN_VIEWER_PRELOAD=$(find /usr/lib -name swrast_dri.so -print -quit)
 export TERRAIN_VIEWER_PRELOAD
 build "$root/build-sanitize" -DTERRAIN_SANITIZE=ON -DTERRAIN_BENCHMARKS=OFF
-run_tests "$root/build-sanitize" -R 'e2e_test_(startup|soak)'
+run_tests "$root/build-sanitize"

@@ -348,6 +348,10 @@ class Viewer:
         self._stderr_path = os.path.join(self._output_dir, "stderr")
         env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1")
         env.pop("DISPLAY", None)
+        # A sanitized build preloads the GL driver so its leaks at exit can be attributed.
+        preload = os.environ.get("TERRAIN_VIEWER_PRELOAD")
+        if preload:
+            env["LD_PRELOAD"] = preload
         if display is not None:
             env["DISPLAY"] = display
         with open(self._stdout_path, "wb") as out, open(self._stderr_path, "wb") as err:
