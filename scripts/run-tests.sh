@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: unit and end-to-end,
-# then all of them again under AddressSanitizer
-# and UndefinedBehaviorSanitizer. Fails when any test fails or a sanitizer reports.
+# Installs what is missing, builds everything and runs every test, unit and end-to-end, then
+# all of them again under AddressSanitizer and UndefinedBehaviorSanitizer. Fails when any
+# test fails or a sanitizer reports.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/install-packages.sh"
