@@ -24,10 +24,9 @@ double gradient_1d(int hash, double x) {
 
 // Hash bit 2 swaps the roles: u = x, v = y below 4, u = y, v = x from 4 on.
 float gradient_2d(int hash, double x, double y) {
-    const double offsets[2] = {x, y};
-    const int swapped = (hash >> 2) & 1;
-    const double u = offsets[swapped];
-    const double v = offsets[1 - swapped];
+    const bool swapped = (hash & 4) != 0;
+    const double u = swapped ? y : x;
+    const double v = swapped ? x : y;
     return static_cast<float>(sign_of_bit[hash & 1] * u + sign_of_bit[(hash >> 1) & 1] * 2.0 * v);
 }
 

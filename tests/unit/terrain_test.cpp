@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -29,6 +30,24 @@ terrain_vertex expected_colour(float h, float u, float v) {
 
 bool same_colour(const terrain_vertex& a, const terrain_vertex& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+// FNV-1a over the grid's bytes: every stored float, bit for bit.
+std::uint64_t digest(const terrain_grid& grid) {
+    unsigned char bytes[sizeof(terrain_grid)];
+    std::memcpy(bytes, &grid, sizeof bytes);
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char b : bytes) {
+        h = (h ^ b) * 1099511628211ull;
+    }
+    return h;
+}
+
+TEST_F(TerrainGridTest, MatchesTheGridOfAnUnoptimisedBuild) {
+    // Taken once from a build at -O0. The noise and the grid are built with optimisations that
+    // must not change one bit of a result; a compiler that contracts or vectorises away a
+    // float rounding shows up here.
+    EXPECT_EQ(digest(*grid), 0xd346398fa85429a4ull);
 }
 
 TEST_F(TerrainGridTest, EveryGenerationWritesTheSameBits) {
