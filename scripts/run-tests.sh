@@ -32,6 +32,7 @@ run_tests "$root/build"
 export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=0:exitcode=86
 export LSAN_OPTIONS=suppressions=$root/tests/e2e/lsan.supp:print_suppressions=0:exitcode=86
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86
+export TERRAIN_SANITIZED=1
 TERRAIN_VIEWER_PRELOAD=$(find /usr/lib -name swrast_dri.so -print -quit)
 export TERRAIN_VIEWER_PRELOAD
 build "$root/build-sanitize" -DTERRAIN_SANITIZE=ON -DTERRAIN_BENCHMARKS=OFF

@@ -1,6 +1,7 @@
 """A minute of scripted input on the real viewer: it keeps running and drawing, its memory stays
 flat, and Alt+F4 still ends it cleanly."""
 
+import os
 import random
 import sys
 import time
@@ -32,6 +33,9 @@ STEP_PAUSE = (0.03, 0.35)
 # bytes per tick, or 1 KiB per frame at 52 frames per second; 1 KiB per frame at 110 would
 # add 6.6 MiB.
 RSS_MARGIN_KIB = 3072
+
+# A sanitized build keeps freed blocks in quarantine, so its resident set says nothing of leaks.
+SANITIZED = os.environ.get("TERRAIN_SANITIZED") == "1"
 
 HELD_KEYS = ("w", "a", "s", "d", "Control_L", "Alt_L")
 TAPPED_KEYS = ("f", "r", "p")
@@ -268,6 +272,8 @@ class SoakTest(ViewerTestCase):
               file=sys.stderr)
         status = viewer.wait_exit()
         self.assertEqual((status, viewer.stdout(), viewer.stderr()), (0, b"", b""))
+        if SANITIZED:
+            return  # the sanitizer's quarantine holds freed memory; LeakSanitizer checks instead
         self.assertLessEqual(samples[-1][1] - samples[0][1], RSS_MARGIN_KIB,
                              f"the resident set grew during the soak: {figures}")
 
