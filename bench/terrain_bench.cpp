@@ -5,7 +5,7 @@
 namespace {
 
 // The grid is generated afresh at every frame: at 120 frames per second it has 8.33 ms to share.
-void BM_GenerateTerrainGrid(benchmark::State& state) {
+void bm_terrain_grid(benchmark::State& state) {
     terrain_grid grid;
     for (auto _ : state) {
         generate_terrain_grid(grid);
@@ -13,6 +13,6 @@ void BM_GenerateTerrainGrid(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_GenerateTerrainGrid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_terrain_grid)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

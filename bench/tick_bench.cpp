@@ -6,7 +6,7 @@ namespace {
 
 // A player walking diagonally while turning: every step of the tick runs, and the yaw
 // keeps crossing the 0/400 seam.
-void BM_RunTick(benchmark::State& state) {
+void bm_tick(benchmark::State& state) {
     viewer_state s;
     s.menu_open = 0;
     s.key_w_held = true;
@@ -20,6 +20,6 @@ void BM_RunTick(benchmark::State& state) {
         benchmark::DoNotOptimize(s);
     }
 }
-BENCHMARK(BM_RunTick);
+BENCHMARK(bm_tick);
 
 }  // namespace
