@@ -11,7 +11,7 @@ jobs=$(nproc)
 build() {
     local dir=$1
     shift
-    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@"
     cmake --build "$dir" -j"$jobs"
 }
 
@@ -19,12 +19,11 @@ build() {
 # so a small machine is not starved.
 run_tests() {
     local dir=$1
-    shift
-    ctest --test-dir "$dir" --output-on-failure -L unit -j"$jobs"
-    ctest --test-dir "$dir" --output-on-failure -L e2e -j2 "$@"
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -L unit -j"$jobs"
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -L e2e -j2
 }
 
-build "$root/build"
+build "$root/build" -DTERRAIN_BENCHMARKS=ON
 run_tests "$root/build"
 
 # Sanitized: the GL driver is preloaded so that its allocations at exit can be named and
