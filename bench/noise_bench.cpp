@@ -5,70 +5,64 @@
 
 namespace {
 
-// Coordinates walk on by an irrational-looking step, so every call lands at another fraction
-// and, every few calls, in another cell; the wrap keeps them inside the terrain's range.
-float next_coordinate(float x) {
-    x += 0.3719f;
-    return x > 64.0f ? x - 128.0f : x;
-}
+// Four coordinates that walk on by an irrational-looking step, so every call lands at another
+// fraction and, every few calls, in another cell; the wrap keeps them inside the terrain's range.
+struct walk {
+    float x = 0.1f, y = -7.3f, z = 21.9f, w = -40.6f;
+
+    static float next(float c) {
+        c += 0.3719f;
+        return c > 64.0f ? c - 128.0f : c;
+    }
+    void step() {
+        x = next(x);
+        y = next(y);
+        z = next(z);
+        w = next(w);
+    }
+};
 
 void bm_noise_1d(benchmark::State& state) {
-    float x = 0.1f;
+    walk p;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(noise_1d(x, 1));
-        x = next_coordinate(x);
+        benchmark::DoNotOptimize(noise_1d(p.x, 1));
+        p.step();
     }
 }
 BENCHMARK(bm_noise_1d);
 
 void bm_noise_2d(benchmark::State& state) {
-    float x = 0.1f;
-    float y = -7.3f;
+    walk p;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(noise_2d(x, y, 1));
-        x = next_coordinate(x);
-        y = next_coordinate(y);
+        benchmark::DoNotOptimize(noise_2d(p.x, p.y, 1));
+        p.step();
     }
 }
 BENCHMARK(bm_noise_2d);
 
 void bm_noise_3d(benchmark::State& state) {
-    float x = 0.1f;
-    float y = -7.3f;
-    float z = 21.9f;
+    walk p;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(noise_3d(x, y, z, 1));
-        x = next_coordinate(x);
-        y = next_coordinate(y);
-        z = next_coordinate(z);
+        benchmark::DoNotOptimize(noise_3d(p.x, p.y, p.z, 1));
+        p.step();
     }
 }
 BENCHMARK(bm_noise_3d);
 
 void bm_noise_4d(benchmark::State& state) {
-    float x = 0.1f;
-    float y = -7.3f;
-    float z = 21.9f;
-    float w = -40.6f;
+    walk p;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(noise_4d(x, y, z, w, 1));
-        x = next_coordinate(x);
-        y = next_coordinate(y);
-        z = next_coordinate(z);
-        w = next_coordinate(w);
+        benchmark::DoNotOptimize(noise_4d(p.x, p.y, p.z, p.w, 1));
+        p.step();
     }
 }
 BENCHMARK(bm_noise_4d);
 
 void bm_periodic_noise_3d(benchmark::State& state) {
-    float x = 0.1f;
-    float y = -7.3f;
-    float z = 21.9f;
+    walk p;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(periodic_noise_3d(x, y, z, 16, 24, 300, 1));
-        x = next_coordinate(x);
-        y = next_coordinate(y);
-        z = next_coordinate(z);
+        benchmark::DoNotOptimize(periodic_noise_3d(p.x, p.y, p.z, 16, 24, 300, 1));
+        p.step();
     }
 }
 BENCHMARK(bm_periodic_noise_3d);

@@ -27,7 +27,10 @@ POLL_INTERVAL = 0.05
 
 # The viewer's greys (all three channels equal).
 MENU_BOX_FILL = (127, 127, 127)
+BOX_OUTLINE = (63, 63, 63)
+LABEL = (15, 15, 15)  # the labels, the check box's outline and its cross
 POINTER_HORIZONTAL_STROKE = (191, 191, 191)
+WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
 # glColor3f(0.8f, 0.8f, 1.0f) in an 8-bit frame buffer.
 CROSSHAIR = (204, 204, 255)
@@ -510,6 +513,12 @@ class ViewerTestCase(unittest.TestCase):
         xvfb.wait_for_picture(lambda shot: menu_box_shown(shot, layout.quit_box),
                               "the pause menu's Quit box")
         return layout
+
+    def start_at_menu(self, width, height):
+        """An X server of width x height and a viewer on it, showing its menu (open at start)."""
+        xvfb = self.start_xvfb(width, height)
+        viewer = self.start_viewer(xvfb)
+        return xvfb, viewer, self.wait_for_menu(xvfb, viewer)
 
     def point_at(self, xvfb, layout, x, y):
         """Moves the pointer to (x, y) and waits until the viewer draws its pointer cross

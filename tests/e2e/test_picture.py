@@ -4,12 +4,9 @@ and the check box's cross cleared by a click."""
 
 import unittest
 
-from harness import (BLACK, CROSSHAIR, MENU_BOX_FILL, MenuLayout, ViewerTestCase,
-                     crosshair_shown, menu_box_shown, pointer_cross_at)
+from harness import (BLACK, BOX_OUTLINE, CROSSHAIR, LABEL, MENU_BOX_FILL, WHITE, MenuLayout,
+                     ViewerTestCase, crosshair_shown, menu_box_shown, pointer_cross_at)
 
-BOX_OUTLINE = (63, 63, 63)
-LABEL = (15, 15, 15)
-WHITE = (255, 255, 255)
 MENU_GREYS = (MENU_BOX_FILL, BOX_OUTLINE, LABEL)
 
 
@@ -88,10 +85,7 @@ class PictureChecks:
 
     def setUp(self):
         w, h = self.WIDTH, self.HEIGHT
-        self.layout = MenuLayout(w, h)
-        self.xvfb = self.start_xvfb(w, h)
-        self.viewer = self.start_viewer(self.xvfb)
-        self.wait_for_menu(self.xvfb, self.viewer)
+        self.xvfb, self.viewer, self.layout = self.start_at_menu(w, h)
         # Away from every box, so that the pointer cross covers nothing that is checked.
         self.parking = (w // 8, h // 2)
         self.point_at(self.xvfb, self.layout, *self.parking)

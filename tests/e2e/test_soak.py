@@ -7,7 +7,7 @@ import sys
 import time
 import unittest
 
-from harness import ViewerTestCase, menu_box_shown
+from harness import LABEL, ViewerTestCase, menu_box_shown
 
 WIDTH, HEIGHT = 1280, 720
 SEED = 20240611
@@ -46,8 +46,6 @@ STEP_WEIGHTS = {"hold": 6, "tap": 3, "escape": 2, "move_large": 3, "move_small":
 # Pixels kept between any pointer position and the Quit box, which the script never clicks.
 QUIT_GUARD = 12
 
-CHECK_CROSS = (15, 15, 15)
-
 
 def resident_kib(pid):
     with open(f"/proc/{pid}/status") as f:
@@ -75,7 +73,7 @@ def check_box_crossed(shot, layout):
     area = (left + 4, top + 4, right - 3, bottom - 3)
     size = (area[2] - area[0]) * (area[3] - area[1])
     # The two diagonals, 2 px thick, cover about a sixth of the square; an empty box none.
-    return shot.count(CHECK_CROSS, *area) >= size // 20
+    return shot.count(LABEL, *area) >= size // 20
 
 
 class InputScript:
@@ -225,9 +223,7 @@ class InputScript:
 class SoakTest(ViewerTestCase):
 
     def test_a_minute_of_scripted_input(self):
-        xvfb = self.start_xvfb(WIDTH, HEIGHT)
-        viewer = self.start_viewer(xvfb)
-        layout = self.wait_for_menu(xvfb, viewer)
+        xvfb, viewer, layout = self.start_at_menu(WIDTH, HEIGHT)
         script = InputScript(self, xvfb, viewer, layout)
 
         # Every mode once: both cross states, wireframe with the menu open and closed, movement

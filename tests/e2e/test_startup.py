@@ -44,9 +44,7 @@ class QuitTest(ViewerTestCase):
         self.assert_clean_exit(viewer)
 
     def test_click_in_quit_box_quits(self):
-        xvfb = self.start_xvfb(1280, 720)
-        viewer = self.start_viewer(xvfb)
-        layout = self.wait_for_menu(xvfb, viewer)
+        xvfb, viewer, layout = self.start_at_menu(1280, 720)
         x, y = MenuLayout.centre(layout.quit_box)
         self.point_at(xvfb, layout, x, y)
         xvfb.click()

@@ -5,9 +5,7 @@ would turn the camera."""
 import time
 import unittest
 
-from harness import BLACK, MenuLayout, ViewerTestCase, crosshair_shown, wait_until
-
-WHITE = (255, 255, 255)
+from harness import BLACK, WHITE, ViewerTestCase, crosshair_shown, wait_until
 # (0.4, 0.3, 0.3) in an 8-bit frame buffer: 0.3 * 255 is 76.5, which rounds either way
 # across the interpolated triangles.
 BOX_2_BROWNS = ((102, 76, 76), (102, 77, 77))
@@ -29,11 +27,7 @@ class ThrowChecks:
     WIDTH = HEIGHT = None
 
     def setUp(self):
-        w, h = self.WIDTH, self.HEIGHT
-        self.layout = MenuLayout(w, h)
-        self.xvfb = self.start_xvfb(w, h)
-        self.viewer = self.start_viewer(self.xvfb)
-        self.wait_for_menu(self.xvfb, self.viewer)
+        self.xvfb, self.viewer, self.layout = self.start_at_menu(self.WIDTH, self.HEIGHT)
         self.xvfb.key("Escape")
         x, y = self.layout.half_width, self.layout.half_height
         r = int(4 * self.layout.crosshair_radii()[1])
@@ -43,7 +37,7 @@ class ThrowChecks:
                                    region=(x - r, y - r, x + r, y + r))
         # The square around the centre that the ball crosses first: it starts near the centre
         # and seems to shrink into it as it flies off, then drops out of the square's bottom.
-        d = h // 20
+        d = self.HEIGHT // 20
         self.centre_region = (x - d, y - d, x + d, y + d)
 
     def white_in_centre(self):
