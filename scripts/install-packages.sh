@@ -22,7 +22,7 @@ install_packages() {
 viewer_packages=(
     g++ cmake make pkg-config
     liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
-    libtiff-dev libglu1-mesa-dev libgl1-mesa-dri ttf-bitstream-vera
+    libtiff-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev ttf-bitstream-vera
 )
 
 # What the tests and benchmarks need besides.

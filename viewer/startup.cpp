@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display_lost.h"
 #include "display_mode.h"
 #include "tiff_loader.h"
 
@@ -60,6 +61,8 @@ const failure_row& failure_row_for(startup_failure failure) {
 }
 
 std::optional<startup_failure> start_up(viewer_resources& res, display_metrics& m) {
+    // Before the library opens its X connections, so that losing any of them ends the run.
+    install_display_lost_handler();
     if (!al_install_system(ALLEGRO_VERSION_INT, atexit)) {
         return startup_failure::allegro;
     }

@@ -1,0 +1,9 @@
+// Ending the run when the connection to the X server is lost.
+#pragma once
+
+// Replaces Xlib's fatal I/O-error handler, which calls exit() on whichever thread found the
+// connection broken: the library's shutdown would then run under a frame being drawn, and the
+// drawing thread and the library's event thread could both be exiting at once. The process
+// instead writes one line to stderr and ends with status 1 at once. One handler serves all of
+// the process's connections and needs none of them open.
+void install_display_lost_handler();
