@@ -252,6 +252,17 @@ class Xvfb:
         stop_process(self.process)
         self._log.close()
 
+    def kill(self, sig):
+        """Ends the server with sig while its clients run; returns the time.monotonic() of
+        the signal. This process's own connection goes first: Xlib would exit this process
+        on finding it lost."""
+        if self._xlib_display:
+            _load_xlib().XCloseDisplay(self._xlib_display)
+            self._xlib_display = None
+        killed_at = time.monotonic()
+        self.process.send_signal(sig)
+        return killed_at
+
     def env(self, **extra):
         return dict(os.environ, DISPLAY=self.display, **extra)
 
