@@ -1,5 +1,10 @@
 #include "noise/gradient_noise.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "noise_internal.h"
 
 // Output scales, single-precision values taken into double where they are applied.
@@ -11,6 +16,8 @@ constexpr float noise_scale_4d = 0.87f;
 namespace {
 
 using noise_detail::axis_cell;
+
+constexpr double two_to_the_32 = 4294967296.0;
 
 // A hash bit negates a term by multiplying it with one of these, which is exact and keeps
 // the random hash bits out of the branches.
@@ -83,7 +90,7 @@ template <int dims>
 void low_byte_keys(const axis_cell (&cells)[dims], int (&keys)[dims][2]) {
     for (int a = 0; a < dims; ++a) {
         keys[a][0] = noise_detail::low_byte(cells[a].index);
-        keys[a][1] = noise_detail::low_byte(cells[a].index + 1);
+        keys[a][1] = noise_detail::low_byte(noise_detail::next_cell(cells[a].index));
     }
 }
 
@@ -96,9 +103,12 @@ int second_byte(int n) {
 
 namespace noise_detail {
 
-axis_cell locate(float coordinate) {
+axis_cell locate_far(float coordinate) {
     const int index = fast_floor(coordinate);
-    const double f0 = static_cast<double>(coordinate) - index;
+    double f0 = std::numeric_limits<double>::quiet_NaN();
+    if (std::isfinite(coordinate)) {
+        f0 = coordinate > 0.0f ? 0.0 : 1.0;  // whole; below 0 the cell rule puts it at offset 1
+    }
     return {index, f0, f0 - 1.0};
 }
 
@@ -133,12 +143,39 @@ float noise_4d_from(const axis_cell (&cells)[4], const int (&hashes)[16]) {
 }  // namespace noise_detail
 
 int fast_floor(double x) {
-    const int truncated = static_cast<int>(x);
-    return x > 0 ? truncated : truncated - 1;
+    if (x > -noise_detail::int_range_end && x < noise_detail::int_range_end) {
+        return noise_detail::cell_in_range(x);
+    }
+    if (std::isnan(x) || std::isinf(x)) {
+        return 0;
+    }
+    // The index taken modulo 2^32, which keeps every byte the hashes read; fmod is exact.
+    double index = std::fmod(std::trunc(x), two_to_the_32);
+    if (!(x > 0)) {
+        index -= 1.0;
+    }
+    if (index < 0.0) {
+        index += two_to_the_32;
+    }
+    // 0 <= index < 2^32 now (an index of -1 has become 2^32 - 1); back to two's complement.
+    const auto bits = static_cast<std::uint32_t>(index);
+    return bits <= INT_MAX ? static_cast<int>(bits) : -static_cast<int>(~bits) - 1;
 }
 
 int wrap_mod(int a, int b) {
-    return a > 0 ? a % b : b - (-a) % b;
+    if (b == 0) {
+        b = 1;
+    }
+    if (a > 0) {
+        return a % b;  // never INT_MIN % -1: a is positive
+    }
+    // In 64 bits, -INT_MIN and b minus the remainder cannot overflow.
+    const std::int64_t wide_b = b;
+    std::int64_t wrapped = wide_b - (-std::int64_t{a}) % wide_b;
+    if (wrapped < INT_MIN) {
+        wrapped -= wide_b;  // b below -2^30 only; still congruent to a
+    }
+    return static_cast<int>(wrapped);
 }
 
 double grad_1d(int hash, float x) {
@@ -173,21 +210,23 @@ float noise_1d(float x, int seed) {
     int keys[1][2];
     low_byte_keys(cells, keys);
     int hashes[2];
-    noise_detail::chain_hashes(noise_perm[seed], keys, hashes);
+    noise_detail::chain_hashes(noise_detail::seed_base(seed), keys, hashes);
     return noise_detail::noise_1d_from(cells[0], hashes);
 }
 
 float noise_2d(float x, float y, int seed) {
     const axis_cell cx = noise_detail::locate(x);
     const axis_cell cy = noise_detail::locate(y);
-    const int b = noise_perm[seed];
+    const int b = noise_detail::seed_base(seed);
     // From the inside out: second byte of y, second byte of x, low byte of y, low byte of x.
+    const int rows[2] = {cy.index, noise_detail::next_cell(cy.index)};
+    const int columns[2] = {cx.index, noise_detail::next_cell(cx.index)};
     int hashes[4];
     for (int sy = 0; sy < 2; ++sy) {
-        const int cj = cy.index + sy;
+        const int cj = rows[sy];
         const int a1 = noise_perm[second_byte(cj) + b];
         for (int sx = 0; sx < 2; ++sx) {
-            const int ci = cx.index + sx;
+            const int ci = columns[sx];
             const int a2 = noise_perm[second_byte(ci) + a1];
             const int a3 = noise_perm[noise_detail::low_byte(cj) + a2];
             hashes[2 * sx + sy] = noise_perm[noise_detail::low_byte(ci) + a3];
@@ -202,7 +241,7 @@ float noise_3d(float x, float y, float z, int seed) {
     int keys[3][2];
     low_byte_keys(cells, keys);
     int hashes[8];
-    noise_detail::chain_hashes(noise_perm[seed], keys, hashes);
+    noise_detail::chain_hashes(noise_detail::seed_base(seed), keys, hashes);
     return noise_detail::noise_3d_from(cells, hashes);
 }
 
@@ -212,6 +251,6 @@ float noise_4d(float x, float y, float z, float w, int seed) {
     int keys[4][2];
     low_byte_keys(cells, keys);
     int hashes[16];
-    noise_detail::chain_hashes(noise_perm[seed], keys, hashes);
+    noise_detail::chain_hashes(noise_detail::seed_base(seed), keys, hashes);
     return noise_detail::noise_4d_from(cells, hashes);
 }

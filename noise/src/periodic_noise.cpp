@@ -8,10 +8,13 @@ namespace {
 using noise_detail::axis_cell;
 
 // Low byte of the truncating remainder, so a negative cell index gives a negative remainder
-// whose byte reads another table entry (cell -1 with period 4 gives 255, not 3). A period of 0
-// acts as period 1: every cell on that axis shares index 0 and nothing is divided by zero.
+// whose byte reads another table entry (cell -1 with period 4 gives 255, not 3). Periods -1, 0
+// and 1 give index 0 without dividing: 0 acts as 1, and INT_MIN % -1 would trap.
 int periodic_index(int cell, int period) {
-    return period == 0 ? 0 : noise_detail::low_byte(cell % period);
+    if (period >= -1 && period <= 1) {
+        return 0;
+    }
+    return noise_detail::low_byte(cell % period);
 }
 
 // Both corners of each axis take their byte from their own remainder, once per call; at the end
@@ -22,7 +25,7 @@ void periodic_keys(const float (&coordinates)[dims], const int (&periods)[dims],
     for (int a = 0; a < dims; ++a) {
         cells[a] = noise_detail::locate(coordinates[a]);
         keys[a][0] = periodic_index(cells[a].index, periods[a]);
-        keys[a][1] = periodic_index(cells[a].index + 1, periods[a]);
+        keys[a][1] = periodic_index(noise_detail::next_cell(cells[a].index), periods[a]);
     }
 }
 
@@ -33,7 +36,7 @@ float periodic_noise_1d(float x, int px, int seed) {
     int keys[1][2];
     periodic_keys({x}, {px}, cells, keys);
     int hashes[2];
-    noise_detail::chain_hashes(noise_perm[seed], keys, hashes);
+    noise_detail::chain_hashes(noise_detail::seed_base(seed), keys, hashes);
     return noise_detail::noise_1d_from(cells[0], hashes);
 }
 
@@ -44,7 +47,7 @@ float periodic_noise_2d(float x, float y, int px, int py, int seed) {
     int keys[2][2];
     periodic_keys({x, y}, {px, py}, cells, keys);
     int hashes[4];
-    noise_detail::chain_hashes(noise_perm[seed], keys, hashes);
+    noise_detail::chain_hashes(noise_detail::seed_base(seed), keys, hashes);
     return noise_detail::noise_2d_from(cells[0], cells[1], hashes);
 }
 
@@ -53,7 +56,7 @@ float periodic_noise_3d(float x, float y, float z, int px, int py, int pz, int s
     int keys[3][2];
     periodic_keys({x, y, z}, {px, py, pz}, cells, keys);
     int hashes[8];
-    noise_detail::chain_hashes(noise_perm[seed], keys, hashes);
+    noise_detail::chain_hashes(noise_detail::seed_base(seed), keys, hashes);
     return noise_detail::noise_3d_from(cells, hashes);
 }
 
@@ -63,6 +66,6 @@ float periodic_noise_4d(float x, float y, float z, float w, int px, int py, int 
     int keys[4][2];
     periodic_keys({x, y, z, w}, {px, py, pz, pw}, cells, keys);
     int hashes[16];
-    noise_detail::chain_hashes(noise_perm[seed], keys, hashes);
+    noise_detail::chain_hashes(noise_detail::seed_base(seed), keys, hashes);
     return noise_detail::noise_4d_from(cells, hashes);
 }

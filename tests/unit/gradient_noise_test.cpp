@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "noise_scales.h"
@@ -12,8 +13,27 @@ TEST(CellIndex, ZeroAndNegativeWholeNumbersFallInTheCellBelow) {
     const struct {
         double x;
         int cell;
-    } cases[] = {{0.0, -1},  {-0.0, -1}, {0.5, 0},   {1.0, 1},   {2.75, 2},
-                 {-0.5, -1}, {-1.0, -2}, {-2.0, -3}, {-2.5, -3}, {1e-300, 0}};
+    } cases[] = {{0.0, -1},
+                 {-0.0, -1},
+                 {0.5, 0},
+                 {1.0, 1},
+                 {2.75, 2},
+                 {-0.5, -1},
+                 {-1.0, -2},
+                 {-2.0, -3},
+                 {-2.5, -3},
+                 {1e-300, 0},
+                 // The ends of the int range, and beyond it the index modulo 2^32.
+                 {2147483647.5, INT_MAX},
+                 {-2147483647.5, INT_MIN},
+                 {2147483648.0, INT_MIN},
+                 {-2147483648.0, INT_MAX},
+                 {4294967301.5, 5},
+                 {-4294967296.5, -1},
+                 {1e300, 0},
+                 {std::nan(""), 0},
+                 {HUGE_VAL, 0},
+                 {-HUGE_VAL, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(fast_floor(c.x), c.cell) << "x = " << c.x;
     }
@@ -22,8 +42,27 @@ TEST(CellIndex, ZeroAndNegativeWholeNumbersFallInTheCellBelow) {
 TEST(CellIndex, WrapModGivesTheModulusForZeroAndNegativeMultiples) {
     const struct {
         int a, b, wrapped;
-    } cases[] = {{5, 4, 1},  {4, 4, 0},  {0, 4, 4},        {-1, 4, 3},
-                 {-4, 4, 4}, {-5, 4, 3}, {-512, 256, 256}, {300, 256, 44}};
+    } cases[] = {{5, 4, 1},
+                 {4, 4, 0},
+                 {0, 4, 4},
+                 {-1, 4, 3},
+                 {-4, 4, 4},
+                 {-5, 4, 3},
+                 {-512, 256, 256},
+                 {300, 256, 44},
+                 // Outside the usual range: -INT_MIN overflows an int, 0 acts as 1, and a
+                 // negative b keeps the formula unless its result would leave the int range.
+                 {INT_MIN, 256, 256},
+                 {INT_MIN, 3, 1},
+                 {5, 0, 0},
+                 {0, 0, 1},
+                 {-7, 0, 1},
+                 {-3, -5, -8},
+                 {INT_MIN, -1, -1},
+                 {INT_MAX, -1, 0},
+                 {0, INT_MIN, INT_MIN},
+                 {-1, INT_MIN, -1},
+                 {INT_MIN, INT_MIN, INT_MIN}};
     for (const auto& c : cases) {
         EXPECT_EQ(wrap_mod(c.a, c.b), c.wrapped) << c.a << " wrapped by " << c.b;
     }

@@ -1,9 +1,15 @@
 // Seeded gradient noise in one to four dimensions over one fixed permutation table.
 //
 // Every function is pure: it reads its arguments and `noise_perm` and nothing else,
-// so any thread may call it at any time. A seed indexes `noise_perm` directly and
-// selects an independent field; 0 to 255 are distinct, 256 to 511 repeat them.
+// so any thread may call it at any time. A seed indexes `noise_perm` and selects an
+// independent field; 0 to 255 are distinct, and every other int seed gives the field of
+// its low byte (seed & 255), so 256 to 511 repeat 0 to 255 as the table's copy does.
 // Results are single precision and exactly 0 at every lattice point.
+//
+// Every float coordinate has a defined result. Beyond the int range of cell indices
+// (|x| >= 2^31, where every float is a whole number) the cell index wraps to 32 bits, which
+// keeps the fields' periods of 256 and 65536 cells: the value is that of the lattice line
+// through the wrapped cell. A NaN or infinite coordinate gives NaN.
 #pragma once
 
 #include <array>
@@ -13,9 +19,13 @@
 extern const std::array<std::uint8_t, 512> noise_perm;
 
 // Cell index: x truncated toward zero, minus 1 unless x > 0 (so 0 gives -1, -2 gives -3).
+// Where that does not fit an int it is taken modulo 2^32 as a two's-complement int
+// (-2^31 gives INT_MAX); NaN and the infinities give 0.
 int fast_floor(double x);
 
-// a % b for a > 0; b - ((-a) % b) for a <= 0, which lies in 1..b.
+// a % b for a > 0; b - ((-a) % b) for a <= 0, which lies in 1..b for b > 0. Defined for
+// every a and b: b = 0 acts as 1, and for b below -2^30, where b - ((-a) % b) would fall
+// below the int range, |b| is added back (the result stays congruent to a modulo |b|).
 int wrap_mod(int a, int b);
 
 // 1D gradient: ±(1 + (hash & 7)) times x, negative when hash & 8. Not rounded.

@@ -1,6 +1,7 @@
 // Tiling variants of the gradient noise: each axis takes an integer period (1 or more;
-// a negative period acts as its magnitude, and 0 acts as 1). Arguments: coordinates, periods
-// in the order of the axes, seed (as for the plain noise).
+// a negative period acts as its magnitude, and 0 acts as 1; every int is safe, INT_MIN
+// included). Arguments: coordinates, periods in the order of the axes, seed and
+// coordinates as for the plain noise (any value; see gradient_noise.h).
 //
 // The value repeats with the period on each side of 0, but the negative side is not the
 // continuation of the positive one unless the period is 1 or a multiple of 256: a negative
