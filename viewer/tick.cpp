@@ -1,8 +1,10 @@
 #include "tick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "ball.h"
 
@@ -107,11 +109,22 @@ double distance(const vec3& from, const vec3& to) {
     return std::pow(sum, 0.5);
 }
 
+// An angle difference truncated to whole gradians. One tick's turn can be as large as the
+// pointer motion allows, so it is clamped first to a range whose magnitudes are all ints;
+// NaN counts as no turn.
+std::int32_t whole_gradians(double difference) {
+    if (std::isnan(difference)) {
+        return 0;
+    }
+    constexpr double largest = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(difference, -largest, largest));
+}
+
 // Whole gradians only: the angle differences are truncated before they are scaled, so a
 // turn of less than one gradian per tick adds nothing.
 void update_spread(viewer_state& s) {
-    const std::int32_t i = static_cast<std::int32_t>(s.prev_yaw - s.yaw);
-    const std::int32_t j = static_cast<std::int32_t>(s.prev_pitch - s.pitch);
+    const std::int32_t i = whole_gradians(s.prev_yaw - s.yaw);
+    const std::int32_t j = whole_gradians(s.prev_pitch - s.pitch);
     // Across the 0/400 seam the turn is measured the short way round.
     const double yaw_term =
         (i < -199 || i > 199) ? (400 - std::abs(i)) / 100.0 : std::abs(i) / 100.0;
@@ -146,8 +159,14 @@ float movement_speed(const viewer_state& s) {
 }
 
 void run_tick(viewer_state& s) {
-    s.ticks_since_click += 1;
-    s.tick_count += 1;
+    // Without a press the count stops at its largest value rather than wrap round to a
+    // launch nobody asked for; the sway's time wraps after some 207 days, by definition.
+    if (s.ticks_since_click < std::numeric_limits<std::int32_t>::max()) {
+        s.ticks_since_click += 1;
+    }
+    s.tick_count = s.tick_count < std::numeric_limits<std::int32_t>::max()
+                       ? s.tick_count + 1
+                       : std::numeric_limits<std::int32_t>::min();
 
     if (s.menu_open == 0) {
         turn(s);

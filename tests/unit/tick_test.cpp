@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
+
+#include "held_object.h"
 
 namespace {
 
@@ -97,6 +101,24 @@ TEST(MenuOpenTick, KeepsAnglesPositionAndUpButRunsEverythingElse) {
     run_tick(s);
     EXPECT_EQ(s.yaw, 37.0);
     EXPECT_EQ(s.pitch, 20.0);
+}
+
+// Some 207 days of ticks without a press.
+TEST(Counters, ThrowCountStopsAndTickCountWrapsAtTheirLargestValues) {
+    viewer_state s = playing(100.0, 0.0);
+    s.ticks_since_click = INT32_MAX - 1;
+    s.tick_count = INT32_MAX - 1;
+    const vec3 ball = s.ball_pos;
+    for (int i = 0; i < 3; ++i) {
+        run_tick(s);
+    }
+    EXPECT_EQ(s.ticks_since_click, INT32_MAX);
+    EXPECT_EQ(s.tick_count, INT32_MIN + 1);
+    // No launch, which would put the ball 1.4 ahead of the eye: it only falls where it was.
+    EXPECT_EQ(s.ball_pos.x, ball.x);
+    EXPECT_EQ(s.ball_pos.y, ball.y);
+    EXPECT_LE(s.ball_pos.z, ball.z);
+    EXPECT_EQ(sway_weight(s.ticks_since_click), 1.0f);
 }
 
 struct turn_case {
@@ -256,13 +278,25 @@ struct angle_term_case {
 
 TEST(CrosshairSpread, AngleTermsCountWholeGradiansTheShortWayRound) {
     const angle_term_case cases[] = {
-        {399.5, 0.5, 0.0, 0.0, 0.01},   {0.5, 399.5, 0.0, 0.0, 0.01},
-        {300.0, 100.0, 0.0, 0.0, 2.0},  {100.0, 300.0, 0.0, 0.0, 2.0},
-        {1.0, 200.0, 0.0, 0.0, 1.99},   {200.0, 0.5, 0.0, 0.0, 1.99},
-        {150.0, 100.0, 0.0, 0.0, 0.5},  {101.0, 100.0, 0.0, 0.0, 0.01},
-        {100.9, 100.0, 0.0, 0.0, 0.0},  {100.0, 100.0, 10.5, 0.0, 0.1},
-        {100.0, 100.0, -0.9, 0.0, 0.0}, {100.0, 100.0, -100.0, 100.0, 2.0},
+        {399.5, 0.5, 0.0, 0.0, 0.01},
+        {0.5, 399.5, 0.0, 0.0, 0.01},
+        {300.0, 100.0, 0.0, 0.0, 2.0},
+        {100.0, 300.0, 0.0, 0.0, 2.0},
+        {1.0, 200.0, 0.0, 0.0, 1.99},
+        {200.0, 0.5, 0.0, 0.0, 1.99},
+        {150.0, 100.0, 0.0, 0.0, 0.5},
+        {101.0, 100.0, 0.0, 0.0, 0.01},
+        {100.9, 100.0, 0.0, 0.0, 0.0},
+        {100.0, 100.0, 10.5, 0.0, 0.1},
+        {100.0, 100.0, -0.9, 0.0, 0.0},
+        {100.0, 100.0, -100.0, 100.0, 2.0},
         {102.0, 100.0, 3.0, 0.0, 0.05},
+        // A turn beyond the int range counts as the largest int either way; NaN as none.
+        {100.0 + 1e10, 100.0, 0.0, 0.0, (400.0 - INT_MAX) / 100.0},
+        {100.0 - 1e10, 100.0, 0.0, 0.0, (400.0 - INT_MAX) / 100.0},
+        {100.0, 100.0, 1e10, 0.0, INT_MAX / 100.0},
+        {100.0, 100.0, -2147483648.5, 0.0, INT_MAX / 100.0},
+        {std::nan(""), 100.0, std::nan(""), 0.0, 0.0},
     };
     for (const angle_term_case& c : cases) {
         SCOPED_TRACE(testing::Message() << "yaw " << c.prev_yaw << " -> " << c.yaw << " pitch "
@@ -274,6 +308,15 @@ TEST(CrosshairSpread, AngleTermsCountWholeGradiansTheShortWayRound) {
         run_tick(s);
         EXPECT_EQ(s.crosshair_spread, to_float(0.9 * static_cast<double>(to_float(c.term / 3.0))));
     }
+}
+
+// Five pointer events of the largest motion in one tick: a turn of billions of gradians.
+TEST(CrosshairSpread, StaysFiniteAfterTheLargestPointerMotion) {
+    viewer_state s = playing(100.0, 0.0);
+    s.mouse_dx_accum = 5.0f * static_cast<float>(INT_MAX);
+    s.mouse_dy_accum = 5.0f * static_cast<float>(INT_MAX);
+    run_tick(s);
+    EXPECT_TRUE(std::isfinite(s.crosshair_spread));
 }
 
 TEST(CrosshairSpread, ACameraJumpBetweenTicksCountsAsMotionThenDecays) {
