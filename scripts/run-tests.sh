@@ -26,6 +26,14 @@ run_tests() {
 build "$root/build" -DTERRAIN_BENCHMARKS=ON
 run_tests "$root/build"
 
+# The same bits under a consumer's hostile global flags: full optimisation for this CPU (FMA
+# where it has one), contraction everywhere and, on x86-64, x87 arithmetic. The targets must
+# override what would change a result; the unit tests pin those results.
+hostile_flags="-O3 -march=native -ffp-contract=fast"
+[ "$(uname -m)" = x86_64 ] && hostile_flags+=" -mfpmath=387"
+build "$root/build-hostile-flags" -DTERRAIN_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$hostile_flags"
+ctest --test-dir "$root/build-hostile-flags" --output-on-failure --no-tests=error -L unit -j"$jobs"
+
 # Sanitized: the GL driver is preloaded so that its allocations at exit can be named and
 # suppressed; everything else leaked, overrun or undefined fails the run.
 export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=0:exitcode=86
