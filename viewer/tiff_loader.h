@@ -3,9 +3,11 @@
 
 #include <allegro5/allegro.h>
 
-// Decodes the first image of a TIFF file into a bitmap made under the current new-bitmap flags
-// (a video bitmap while a display is current), or returns null for a missing, truncated,
-// corrupt or absurdly large file. Alpha is premultiplied unless flags hold
+// Decodes the first image of a TIFF file into an ABGR_8888 bitmap made under the current
+// new-bitmap flags (a video bitmap while a display is current), or returns null for a missing,
+// truncated, corrupt or absurdly large file. Decodes a band of rows at a time straight into the
+// bitmap, so it holds little more than the bitmap itself; the caller's new-bitmap format and
+// flags are as they were on return. Alpha is premultiplied unless flags hold
 // ALLEGRO_NO_PREMULTIPLIED_ALPHA. Writes nothing to stderr or stdout.
 ALLEGRO_BITMAP* load_tiff_bitmap(const char* filename, int flags);
 
