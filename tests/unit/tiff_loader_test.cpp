@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +128,11 @@ struct Layout {
     uint16_t planar = PLANARCONFIG_CONTIG;
     bool subsampled_2x2 = false;  // YCbCr blocks, written by write_ycbcr_2x2
 };
+
+// Test output names a layout by its name, not its bytes.
+void PrintTo(const Layout& layout, std::ostream* out) {
+    *out << layout.name;
+}
 
 using SampleFunction = uint32_t (*)(uint32_t x, uint32_t y, uint16_t sample);
 
