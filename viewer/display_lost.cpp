@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 
 namespace {
 
@@ -32,4 +33,7 @@ int end_run_on_lost_display(Display*) {
 
 void install_display_lost_handler() {
     XSetIOErrorHandler(end_run_on_lost_display);
+    // A write to the socket of a server that has gone would otherwise kill the process with
+    // SIGPIPE before Xlib sees the error; ignored, the write fails and the handler runs.
+    std::signal(SIGPIPE, SIG_IGN);
 }

@@ -5,5 +5,6 @@
 // connection broken: the library's shutdown would then run under a frame being drawn, and the
 // drawing thread and the library's event thread could both be exiting at once. The process
 // instead writes one line to stderr and ends with status 1 at once. One handler serves all of
-// the process's connections and needs none of them open.
+// the process's connections and needs none of them open. SIGPIPE is ignored from here on, so
+// that a write to a vanished server reaches the handler instead of killing the process.
 void install_display_lost_handler();
