@@ -7,9 +7,9 @@
 // Results are single precision and exactly 0 at every lattice point.
 //
 // Every float coordinate has a defined result. Beyond the int range of cell indices
-// (|x| >= 2^31, where every float is a whole number) the cell index wraps to 32 bits, which
-// keeps the fields' periods of 256 and 65536 cells: the value is that of the lattice line
-// through the wrapped cell. A NaN or infinite coordinate gives NaN.
+// (|x| >= 2^31, where every float is a whole number) the cell index is taken modulo 2^32,
+// so the fields keep their periods of 256 cells (65536 for noise_2d) out there too. A NaN or
+// infinite coordinate gives NaN.
 #pragma once
 
 #include <array>
