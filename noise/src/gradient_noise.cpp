@@ -90,13 +90,13 @@ template <int dims>
 void low_byte_keys(const axis_cell (&cells)[dims], int (&keys)[dims][2]) {
     for (int a = 0; a < dims; ++a) {
         keys[a][0] = noise_detail::low_byte(cells[a].index);
-        keys[a][1] = noise_detail::low_byte(static_cast<unsigned>(cells[a].index) + 1u);
+        keys[a][1] = noise_detail::low_byte(noise_detail::next_cell(cells[a].index));
     }
 }
 
 // Second byte of the two's-complement value; it makes the 2D field repeat every 65536 cells.
-int second_byte(unsigned n) {
-    return static_cast<int>((n >> 8) & 255u);
+int second_byte(int n) {
+    return static_cast<int>((static_cast<unsigned>(n) >> 8) & 255u);
 }
 
 }  // namespace
@@ -219,17 +219,14 @@ float noise_2d(float x, float y, int seed) {
     const axis_cell cy = noise_detail::locate(y);
     const int b = noise_detail::seed_base(seed);
     // From the inside out: second byte of y, second byte of x, low byte of y, low byte of x.
-    // Unsigned, so that the cell after the largest int wraps to the smallest.
-    const unsigned rows[2] = {static_cast<unsigned>(cy.index),
-                              static_cast<unsigned>(cy.index) + 1u};
-    const unsigned columns[2] = {static_cast<unsigned>(cx.index),
-                                 static_cast<unsigned>(cx.index) + 1u};
+    const int rows[2] = {cy.index, noise_detail::next_cell(cy.index)};
+    const int columns[2] = {cx.index, noise_detail::next_cell(cx.index)};
     int hashes[4];
     for (int sy = 0; sy < 2; ++sy) {
-        const unsigned cj = rows[sy];
+        const int cj = rows[sy];
         const int a1 = noise_perm[second_byte(cj) + b];
         for (int sx = 0; sx < 2; ++sx) {
-            const unsigned ci = columns[sx];
+            const int ci = columns[sx];
             const int a2 = noise_perm[second_byte(ci) + a1];
             const int a3 = noise_perm[noise_detail::low_byte(cj) + a2];
             hashes[2 * sx + sy] = noise_perm[noise_detail::low_byte(ci) + a3];

@@ -54,10 +54,9 @@ inline double lerp(double weight, double a, double b) {
     return a + weight * (b - a);
 }
 
-// Low byte of the two's-complement value, so cell -1 gives 255. Cell indices reach it as
-// unsigned, where the cell after the largest int wraps to the smallest by definition.
-inline int low_byte(unsigned n) {
-    return static_cast<int>(n & 255u);
+// Low byte of the two's-complement value, so cell -1 gives 255.
+inline int low_byte(int n) {
+    return static_cast<int>(static_cast<unsigned>(n) & 255u);
 }
 
 // The table entry a seed selects. The table holds the permutation twice, so the low byte reads
