@@ -81,40 +81,6 @@ fs::path write_file(const std::string& name, const Bytes& bytes) {
     return path;
 }
 
-// An 8-bit, uncompressed, single-strip TIFF written by libtiff itself: RGB, or RGBA with
-// unassociated alpha when the colour function gives four samples.
-fs::path write_tiff(const std::string& name, uint32_t width, uint32_t height,
-                    const std::function<Rgba(uint32_t, uint32_t)>& colour, bool alpha = false) {
-    const fs::path path = temp_dir / name;
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    EXPECT_NE(tif, nullptr);
-    const uint16_t samples = alpha ? 4 : 3;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
-    if (alpha) {
-        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
-    }
-    std::vector<uint8_t> row(size_t{width} * samples);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            const Rgba c = colour(x, y);
-            for (uint16_t s = 0; s < samples; ++s) {
-                row[x * samples + s] = static_cast<uint8_t>(c[s]);
-            }
-        }
-        EXPECT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
-    }
-    TIFFClose(tif);
-    return path;
-}
-
 // How a test image is stored. Samples include an unassociated alpha as the last of four.
 struct Layout {
     std::string name;
@@ -134,7 +100,7 @@ void PrintTo(const Layout& layout, std::ostream* out) {
     *out << layout.name;
 }
 
-using SampleFunction = uint32_t (*)(uint32_t x, uint32_t y, uint16_t sample);
+using SampleFunction = std::function<uint32_t(uint32_t x, uint32_t y, uint16_t sample)>;
 
 // Every row and every column differs from its neighbours, in every sample and at every depth,
 // so a row or a column out of place or out of order shows.
@@ -169,9 +135,8 @@ Bytes pack(const Layout& l, uint32_t width, uint32_t y, uint32_t first, uint32_t
     return out;
 }
 
-fs::path write_layout(const std::string& name, const Layout& l, uint32_t width, uint32_t height,
-                      const SampleFunction& sample = pattern) {
-    const fs::path path = temp_dir / name;
+// Opens a file for the layout and sets its tags: everything but the pixels.
+TIFF* begin_layout(const fs::path& path, const Layout& l, uint32_t width, uint32_t height) {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     EXPECT_NE(tif, nullptr);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
@@ -181,13 +146,15 @@ fs::path write_layout(const std::string& name, const Layout& l, uint32_t width, 
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, l.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, l.planar);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression);
-    TIFFSetField(tif, TIFFTAG_ORIENTATION, l.orientation);
+    if (l.orientation != ORIENTATION_TOPLEFT) {
+        TIFFSetField(tif, TIFFTAG_ORIENTATION, l.orientation);
+    }
     if (l.samples == 4) {
         const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
-    std::vector<uint16_t> red, green, blue;
     if (l.photometric == PHOTOMETRIC_PALETTE) {
+        std::vector<uint16_t> red, green, blue;
         for (uint32_t i = 0; i < (1u << l.bits); ++i) {
             red.push_back(static_cast<uint16_t>(i * 4099));
             green.push_back(static_cast<uint16_t>(65535 - i * 2707));
@@ -199,12 +166,26 @@ fs::path write_layout(const std::string& name, const Layout& l, uint32_t width, 
         // libtiff converts the RGB written to the file's YCbCr.
         TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     }
+    if (l.subsampled_2x2) {
+        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+    }
+    if (l.strip_rows == 0) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, l.tile_side);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, l.tile_side);
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.strip_rows);
+    }
+    return tif;
+}
+
+fs::path write_layout(const std::string& name, const Layout& l, uint32_t width, uint32_t height,
+                      const SampleFunction& sample = pattern) {
+    const fs::path path = temp_dir / name;
+    TIFF* tif = begin_layout(path, l, width, height);
     const bool separate = l.planar == PLANARCONFIG_SEPARATE;
     const uint16_t planes = separate ? 1 : l.samples;
     for (uint16_t plane = 0; plane < (separate ? l.samples : 1); ++plane) {
         if (l.strip_rows == 0) {
-            TIFFSetField(tif, TIFFTAG_TILEWIDTH, l.tile_side);
-            TIFFSetField(tif, TIFFTAG_TILELENGTH, l.tile_side);
             for (uint32_t ty = 0; ty < height; ty += l.tile_side) {
                 for (uint32_t tx = 0; tx < width; tx += l.tile_side) {
                     Bytes tile;
@@ -217,7 +198,6 @@ fs::path write_layout(const std::string& name, const Layout& l, uint32_t width, 
             }
             continue;
         }
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.strip_rows);
         for (uint32_t y = 0; y < height; ++y) {
             Bytes row = pack(l, width, y, 0, width, plane, planes, sample);
             EXPECT_EQ(TIFFWriteScanline(tif, row.data(), y, plane), 1);
@@ -227,22 +207,22 @@ fs::path write_layout(const std::string& name, const Layout& l, uint32_t width, 
     return path;
 }
 
+// An 8-bit, uncompressed, single-strip RGB TIFF written by libtiff itself.
+fs::path write_tiff(const std::string& name, uint32_t width, uint32_t height,
+                    const std::function<Rgba(uint32_t, uint32_t)>& colour) {
+    const Layout rgb = {"RGB", PHOTOMETRIC_RGB, 8, 3, COMPRESSION_NONE, height};
+    return write_layout(name, rgb, width, height, [&colour](uint32_t x, uint32_t y, uint16_t s) {
+        return static_cast<uint32_t>(colour(x, y)[s]);
+    });
+}
+
 // YCbCr with 2 x 2 subsampling in one strip: blocks of four luma samples and one each of Cb
 // and Cr, which libtiff reads only a strip or a tile at a time. Compressed, or libtiff would
 // read the one strip as many small ones.
-fs::path write_ycbcr_2x2(const std::string& name, uint32_t width, uint32_t height) {
+fs::path write_ycbcr_2x2(const std::string& name, const Layout& l, uint32_t width,
+                         uint32_t height) {
     const fs::path path = temp_dir / name;
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    EXPECT_NE(tif, nullptr);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+    TIFF* tif = begin_layout(path, l, width, height);
     Bytes data;
     for (uint32_t by = 0; by < height; by += 2) {
         for (uint32_t bx = 0; bx < width; bx += 2) {
@@ -528,7 +508,7 @@ class TiffLoaderLayout : public testing::TestWithParam<Layout> {};
 TEST_P(TiffLoaderLayout, DecodesInBandsAsLibtiffDoesWhole) {
     const Layout& layout = GetParam();
     const fs::path path = layout.subsampled_2x2
-                              ? write_ycbcr_2x2("layout.tif", layout_width, layout_height)
+                              ? write_ycbcr_2x2("layout.tif", layout, layout_width, layout_height)
                               : write_layout("layout.tif", layout, layout_width, layout_height);
     std::string output;
     const Bitmap bitmap = load_capturing(path, &output);
