@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "events.h"
 #include "held_object.h"
 #include "input.h"
 #include "noise/gradient_noise.h"
@@ -27,28 +28,19 @@ std::uint32_t bits_of(float f) {
     return bits;
 }
 
-ALLEGRO_EVENT event_of(unsigned type) {
-    ALLEGRO_EVENT e{};
-    e.type = type;
-    return e;
+std::uint64_t bits_of(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
 }
 
 // The viewer as a user drives it: the menu closed with Escape, then pointer motion, ticks and
 // presses through the event handler.
 class Playing : public testing::Test {
   protected:
-    void SetUp() override {
-        ALLEGRO_EVENT escape = event_of(ALLEGRO_EVENT_KEY_DOWN);
-        escape.keyboard.keycode = ALLEGRO_KEY_ESCAPE;
-        send(escape);
-    }
+    void SetUp() override { send(key_event(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ESCAPE)); }
     void send(const ALLEGRO_EVENT& e) { handle_event(s, m, e); }
-    void move(int dx, int dy) {
-        ALLEGRO_EVENT motion = event_of(ALLEGRO_EVENT_MOUSE_AXES);
-        motion.mouse.dx = dx;
-        motion.mouse.dy = dy;
-        send(motion);
-    }
+    void move(int dx, int dy) { send(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, 0, 0, dx, dy)); }
     void ticks(int n) {
         for (int i = 0; i < n; ++i) {
             send(event_of(ALLEGRO_EVENT_TIMER));
@@ -82,9 +74,7 @@ TEST_F(Playing, CrosshairSpreadsByTheSameAmount) {
 // The sway vector is single precision and its quotients double; x87 blurs the two.
 TEST(Sway, PointsTheSameWayUnderAnyFlags) {
     const sway_direction d = compute_sway_direction(1562, 134);
-    std::uint64_t x_bits;
-    std::memcpy(&x_bits, &d.x, sizeof x_bits);
-    EXPECT_EQ(x_bits, 0xbf7bc36f676b2ec7u) << d.x;
+    EXPECT_EQ(bits_of(d.x), 0xbf7bc36f676b2ec7u) << d.x;
 }
 
 // Each 3D step rounds to float; at -O3 GCC's straight-line vectoriser keeps some of those

@@ -2,26 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "events.h"
 #include "menu_layout.h"
 
 namespace {
-
-ALLEGRO_EVENT key_event(unsigned type, int keycode) {
-    ALLEGRO_EVENT e{};
-    e.type = type;
-    e.keyboard.keycode = keycode;
-    return e;
-}
-
-ALLEGRO_EVENT mouse_event(unsigned type, int x, int y, int dx, int dy) {
-    ALLEGRO_EVENT e{};
-    e.type = type;
-    e.mouse.x = x;
-    e.mouse.y = y;
-    e.mouse.dx = dx;
-    e.mouse.dy = dy;
-    return e;
-}
 
 class EventHandling : public testing::Test {
   protected:
@@ -148,10 +132,8 @@ TEST_F(EventHandling, PointerEventsRecordPositionAndSumMotion) {
 
 TEST_F(EventHandling, TimerEventRunsOneTick) {
     s.mouse_dx_accum = 7.0f;
-    ALLEGRO_EVENT e{};
-    e.type = ALLEGRO_EVENT_TIMER;
     s.redraw = false;
-    send(e);
+    send(event_of(ALLEGRO_EVENT_TIMER));
     EXPECT_EQ(s.tick_count, 1);
     EXPECT_EQ(s.ticks_since_click, 4);
     EXPECT_TRUE(s.redraw);
