@@ -146,7 +146,7 @@ int fast_floor(double x) {
     if (x > -noise_detail::int_range_end && x < noise_detail::int_range_end) {
         return noise_detail::cell_in_range(x);
     }
-    if (std::isnan(x) || std::isinf(x)) {
+    if (!std::isfinite(x)) {
         return 0;
     }
     // The index taken modulo 2^32, which keeps every byte the hashes read; fmod is exact.
