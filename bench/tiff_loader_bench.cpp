@@ -12,7 +12,8 @@
 #include <map>
 #include <string>
 
-#include "../tests/unit/measured_load.h"
+#include "measured_load.h"
+#include "tiff_writers.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class files {
             dir_ = pattern;
         }
         const std::string path = (dir_ / ("g4_" + std::to_string(side) + ".tif")).string();
-        if (!measured_load::write_diagonal_g4(path, side)) {
+        if (!tiff_writers::write_diagonal_g4(path, side)) {
             return {};
         }
         return paths_[side] = path;
