@@ -295,11 +295,15 @@ inline bool black_at(uint32_t x, uint32_t y) {
 
 // The diagonal as one strip of Group 4 (min-is-white, the fax convention), side x side, as a
 // scanner or a converter would write it: a few kilobytes that decode to side x side RGBA pixels.
-inline bool write_diagonal_g4(const std::string& path, uint32_t side) {
-    Layout g4 = {"diagonal, Group 4",   side, side, PHOTOMETRIC_MINISWHITE, 1, 1,
-                 COMPRESSION_CCITTFAX4, side};
+inline Layout diagonal_g4(uint32_t side) {
+    const std::string name = "bilevel, Group 4, one strip, " + std::to_string(side) + " square";
+    Layout g4 = {name, side, side, PHOTOMETRIC_MINISWHITE, 1, 1, COMPRESSION_CCITTFAX4, side};
     g4.sample = [](uint32_t x, uint32_t y, uint16_t) { return black_at(x, y) ? 1u : 0u; };
-    return write_layout(path, g4);
+    return g4;
+}
+
+inline bool write_diagonal_g4(const std::string& path, uint32_t side) {
+    return write_layout(path, diagonal_g4(side));
 }
 
 }  // namespace tiff_writers
