@@ -141,8 +141,8 @@ class bitmap_writer {
     void put(uint32_t x, uint32_t y, uint32_t w, uint32_t h, PutRows&& put_rows) {
         uint32_t step = h;
         if (band_rows_ == 0 && block_bytes_ > 0) {
-            const uint64_t fit = band_bytes / (uint64_t{w} * 4) / block_rows_ * block_rows_;
-            step = static_cast<uint32_t>(std::clamp<uint64_t>(fit, block_rows_, h));
+            const auto fit = static_cast<uint32_t>(band_bytes / (uint64_t{w} * 4));
+            step = std::min(h, std::max<uint32_t>(fit / block_rows_ * block_rows_, block_rows_));
         }
         for (uint32_t skip = 0; skip < h && !failed_; skip += step) {
             const uint32_t rows = std::min(step, h - skip);
