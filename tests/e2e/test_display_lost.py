@@ -32,7 +32,6 @@ CASES = [
 ]
 
 
-
 def await_window_event(watch, viewer, wanted, what):
     """The window of the first event (type, window) for which wanted holds."""
     deadline = time.monotonic() + WINDOW_TIMEOUT
@@ -45,23 +44,22 @@ def await_window_event(watch, viewer, wanted, what):
             return event[1]
 
 
-def window_created(watch, viewer):
+def window_created(xvfb, watch, viewer):
     return await_window_event(watch, viewer, lambda event: event[0] == CREATE_NOTIFY,
                               "window created")
 
 
-def window_mapped_and_asking_to_stay_above(watch, viewer):
+def window_mapped_and_asking_to_stay_above(xvfb, watch, viewer):
     """The moment the library, once the window is mapped, asks the window manager again to
-    keep it above the others: the library's own connections are set up and the OpenGL one
-    is about to draw into the window."""
-    window = window_created(watch, viewer)
+    keep it above the others: the OpenGL side has yet to take the window as its drawable."""
+    window = window_created(xvfb, watch, viewer)
     await_window_event(watch, viewer, lambda event: event == (MAP_NOTIFY, window),
                        "map of the window")
     return await_window_event(watch, viewer, lambda event: event == (CLIENT_MESSAGE, window),
                               "message about the mapped window")
 
 
-# (name, how to wait for the moment of the cut; returns the window).
+# (name, moment(xvfb, watch, viewer): waits for the moment of the cut, returns the window).
 STARTUP_CUTS = [
     ("as the window is created", window_created),
     ("as the mapped window asks to stay above", window_mapped_and_asking_to_stay_above),
@@ -141,9 +139,7 @@ class DisplayLostTest(ViewerTestCase):
         for name, moment in STARTUP_CUTS:
             with self.subTest(name):
                 self.assert_every_run_lost(
-                    [self.cut_window_connection_once(lambda xvfb, watch, viewer:
-                                                     moment(watch, viewer))
-                     for _ in range(RUNS_PER_CASE)])
+                    [self.cut_window_connection_once(moment) for _ in range(RUNS_PER_CASE)])
 
     def test_cutting_the_window_connection_in_flight_ends_the_viewer_with_status_1(self):
         def flying(xvfb, watch, viewer):
