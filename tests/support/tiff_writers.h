@@ -1,6 +1,7 @@
 // TIFF files of many layouts, written through libtiff, for the loader's tests, its peak-memory
-// test, its benchmark and its fuzzing seeds: a Layout says how an image is stored, and
-// write_layout stores the pattern (or any sample function) that way.
+// test, its benchmark and seeds for fuzzing it: a Layout says how an image is stored and what
+// it shows (the pattern unless it says otherwise), write_layout writes it to a path, and
+// layout_table() lists the layouts that the loader's test checks.
 #pragma once
 
 #include <tiffio.h>
@@ -304,6 +305,77 @@ inline Layout diagonal_g4(uint32_t side) {
 
 inline bool write_diagonal_g4(const std::string& path, uint32_t side) {
     return write_layout(path, diagonal_g4(side));
+}
+
+// Over 16 MiB of RGBA, so the loader needs more than one band; 4100 columns make a band of an
+// odd number of rows where it may cut strips and tiles, and leave the last tile column part
+// empty.
+constexpr uint32_t table_width = 4100;
+constexpr uint32_t table_height = 1100;
+
+// Grey in runs of 37 pixels in file order, every other one a run of equal values, the rest the
+// pattern: PackBits runs and literals both go on across row ends.
+inline uint32_t runs_across_rows(uint32_t x, uint32_t y, uint16_t s) {
+    const uint32_t at = y * table_width + x;
+    return at / 37 % 2 ? at / 37 * 11 : pattern(x, y, s);
+}
+
+// The loader's test table, each checked against libtiff's whole-image read: every orientation,
+// strips and tiles that fit a band and strips and tiles taller than one, YCbCr blocks of every
+// shape cut by bands, data that libtiff decodes only a strip at a time, and the conversions
+// that libtiff offers.
+inline const std::vector<Layout>& layout_table() {
+    static const std::vector<Layout> layouts = {
+        {"RGB, LZW, strips of 5 rows", table_width, table_height, PHOTOMETRIC_RGB, 8, 3,
+         COMPRESSION_LZW, 5},
+        {"bilevel, Group 4, one strip, bottom-left", table_width, table_height,
+         PHOTOMETRIC_MINISWHITE, 1, 1, COMPRESSION_CCITTFAX4, table_height, 0, 0,
+         ORIENTATION_BOTLEFT},
+        {"grey, deflate, one strip, top-right", table_width, table_height, PHOTOMETRIC_MINISBLACK,
+         8, 1, COMPRESSION_ADOBE_DEFLATE, table_height, 0, 0, ORIENTATION_TOPRIGHT},
+        {"RGBA 16-bit, strips of 64 rows, bottom-right", table_width, table_height, PHOTOMETRIC_RGB,
+         16, 4, COMPRESSION_NONE, 64, 0, 0, ORIENTATION_BOTRIGHT},
+        {"YCbCr JPEG, strips of 16 rows, left-top", table_width, table_height, PHOTOMETRIC_YCBCR, 8,
+         3, COMPRESSION_JPEG, 16, 0, 0, ORIENTATION_LEFTTOP},
+        {"YCbCr 2 x 2, LZW, one strip that bands cut", table_width, table_height, PHOTOMETRIC_YCBCR,
+         8, 3, COMPRESSION_LZW, table_height, 0, 0, ORIENTATION_TOPLEFT, PLANARCONFIG_CONTIG, 2, 2},
+        {"palette 4-bit, tiles of 256", table_width, table_height, PHOTOMETRIC_PALETTE, 4, 1,
+         COMPRESSION_PACKBITS, 0, 256, 256},
+        {"RGB, tiles of 1024 that bands cut, left-bottom", table_width, table_height,
+         PHOTOMETRIC_RGB, 8, 3, COMPRESSION_ADOBE_DEFLATE, 0, 1024, 1024, ORIENTATION_LEFTBOT},
+        {"RGB, separate planes, strips of 40 rows, right-top", table_width, table_height,
+         PHOTOMETRIC_RGB, 8, 3, COMPRESSION_NONE, 40, 0, 0, ORIENTATION_RIGHTTOP,
+         PLANARCONFIG_SEPARATE},
+        {"RGBA, separate planes, one strip, right-bottom", table_width, table_height,
+         PHOTOMETRIC_RGB, 8, 4, COMPRESSION_LZW, table_height, 0, 0, ORIENTATION_RIGHTBOT,
+         PLANARCONFIG_SEPARATE},
+        // A band's edge inside a tile: libtiff finds the row in a tile by TIFFTileRowSize, which
+        // knows no blocks.
+        {"YCbCr 2 x 2, deflate, tiles of 64 x 2112 taller than a band, bottom-right", 2100, 2100,
+         PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_ADOBE_DEFLATE, 0, 64, 2112, ORIENTATION_BOTRIGHT,
+         PLANARCONFIG_CONTIG, 2, 2},
+        {"YCbCr 4 x 2, deflate, tiles of 64 x 2112 taller than a band", 2100, 2100,
+         PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_ADOBE_DEFLATE, 0, 64, 2112, ORIENTATION_TOPLEFT,
+         PLANARCONFIG_CONTIG, 4, 2},
+        // 257 blocks across: a row of blocks is not a whole number of bytes per row of pixels.
+        {"YCbCr 4 x 4, deflate, one strip 257 blocks wide, left-bottom", 1028, 4100,
+         PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_ADOBE_DEFLATE, 4100, 0, 0, ORIENTATION_LEFTBOT,
+         PLANARCONFIG_CONTIG, 4, 4},
+        // Bands of 256 rows over strips of 257: a band may start inside a block.
+        {"YCbCr 2 x 2, LZW, strips of 257 rows", 16384, 600, PHOTOMETRIC_YCBCR, 8, 3,
+         COMPRESSION_LZW, 257, 0, 0, ORIENTATION_TOPLEFT, PLANARCONFIG_CONTIG, 2, 2},
+        // libtiff only warns, and decodes each row as wide as the data, leaving the rest unwritten.
+        {"YCbCr JPEG 4000 wide in an image 4100 wide, strips of 16 rows", table_width, table_height,
+         PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_JPEG, 16, 0, 0, ORIENTATION_TOPLEFT,
+         PLANARCONFIG_CONTIG, 1, 1, Coding::smaller, 4000},
+        {"YCbCr JPEG 1000 rows in a strip of 1100", table_width, table_height, PHOTOMETRIC_YCBCR, 8,
+         3, COMPRESSION_JPEG, table_height, 0, 0, ORIENTATION_TOPLEFT, PLANARCONFIG_CONTIG, 1, 1,
+         Coding::smaller, 0, 1000},
+        {"grey, PackBits runs across row ends, strips of 64 rows", table_width, table_height,
+         PHOTOMETRIC_MINISBLACK, 8, 1, COMPRESSION_PACKBITS, 64, 0, 0, ORIENTATION_TOPLEFT,
+         PLANARCONFIG_CONTIG, 1, 1, Coding::runs_across_rows, 0, 0, runs_across_rows},
+    };
+    return layouts;
 }
 
 }  // namespace tiff_writers

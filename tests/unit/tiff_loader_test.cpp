@@ -353,68 +353,6 @@ std::string first_difference(ALLEGRO_BITMAP* bitmap, const std::vector<uint32_t>
     return found;
 }
 
-// Over 16 MiB of RGBA, so the loader needs more than one band; 4100 columns make a band of an
-// odd number of rows where it may cut strips and tiles, and leave the last tile column part
-// empty.
-constexpr uint32_t W = 4100;
-constexpr uint32_t H = 1100;
-
-// Grey in runs of 37 pixels in file order, every other one a run of equal values, the rest the
-// pattern: PackBits runs and literals both go on across row ends.
-uint32_t runs_across_rows(uint32_t x, uint32_t y, uint16_t s) {
-    const uint32_t at = y * W + x;
-    return at / 37 % 2 ? at / 37 * 11 : tiff_writers::pattern(x, y, s);
-}
-
-constexpr auto by_encoder = tiff_writers::Coding::encoder;
-
-// Every orientation, strips and tiles that fit a band and strips and tiles taller than one,
-// YCbCr blocks of every shape cut by bands, data that libtiff decodes only a strip at a time,
-// and the conversions that libtiff offers.
-const Layout layouts[] = {
-    {"RGB, LZW, strips of 5 rows", W, H, PHOTOMETRIC_RGB, 8, 3, COMPRESSION_LZW, 5},
-    {"bilevel, Group 4, one strip, bottom-left", W, H, PHOTOMETRIC_MINISWHITE, 1, 1,
-     COMPRESSION_CCITTFAX4, H, 0, 0, ORIENTATION_BOTLEFT},
-    {"grey, deflate, one strip, top-right", W, H, PHOTOMETRIC_MINISBLACK, 8, 1,
-     COMPRESSION_ADOBE_DEFLATE, H, 0, 0, ORIENTATION_TOPRIGHT},
-    {"RGBA 16-bit, strips of 64 rows, bottom-right", W, H, PHOTOMETRIC_RGB, 16, 4, COMPRESSION_NONE,
-     64, 0, 0, ORIENTATION_BOTRIGHT},
-    {"YCbCr JPEG, strips of 16 rows, left-top", W, H, PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_JPEG, 16,
-     0, 0, ORIENTATION_LEFTTOP},
-    {"YCbCr 2 x 2, LZW, one strip that bands cut", W, H, PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_LZW,
-     H, 0, 0, ORIENTATION_TOPLEFT, PLANARCONFIG_CONTIG, 2, 2},
-    {"palette 4-bit, tiles of 256", W, H, PHOTOMETRIC_PALETTE, 4, 1, COMPRESSION_PACKBITS, 0, 256,
-     256},
-    {"RGB, tiles of 1024 that bands cut, left-bottom", W, H, PHOTOMETRIC_RGB, 8, 3,
-     COMPRESSION_ADOBE_DEFLATE, 0, 1024, 1024, ORIENTATION_LEFTBOT},
-    {"RGB, separate planes, strips of 40 rows, right-top", W, H, PHOTOMETRIC_RGB, 8, 3,
-     COMPRESSION_NONE, 40, 0, 0, ORIENTATION_RIGHTTOP, PLANARCONFIG_SEPARATE},
-    {"RGBA, separate planes, one strip, right-bottom", W, H, PHOTOMETRIC_RGB, 8, 4, COMPRESSION_LZW,
-     H, 0, 0, ORIENTATION_RIGHTBOT, PLANARCONFIG_SEPARATE},
-    // A band's edge inside a tile: libtiff finds the row in a tile by TIFFTileRowSize, which
-    // knows no blocks.
-    {"YCbCr 2 x 2, deflate, tiles of 64 x 2112 taller than a band, bottom-right", 2100, 2100,
-     PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_ADOBE_DEFLATE, 0, 64, 2112, ORIENTATION_BOTRIGHT,
-     PLANARCONFIG_CONTIG, 2, 2},
-    {"YCbCr 4 x 2, deflate, tiles of 64 x 2112 taller than a band", 2100, 2100, PHOTOMETRIC_YCBCR,
-     8, 3, COMPRESSION_ADOBE_DEFLATE, 0, 64, 2112, ORIENTATION_TOPLEFT, PLANARCONFIG_CONTIG, 4, 2},
-    // 257 blocks across: a row of blocks is not a whole number of bytes per row of pixels.
-    {"YCbCr 4 x 4, deflate, one strip 257 blocks wide, left-bottom", 1028, 4100, PHOTOMETRIC_YCBCR,
-     8, 3, COMPRESSION_ADOBE_DEFLATE, 4100, 0, 0, ORIENTATION_LEFTBOT, PLANARCONFIG_CONTIG, 4, 4},
-    // Bands of 256 rows over strips of 257: a band may start inside a block.
-    {"YCbCr 2 x 2, LZW, strips of 257 rows", 16384, 600, PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_LZW,
-     257, 0, 0, ORIENTATION_TOPLEFT, PLANARCONFIG_CONTIG, 2, 2},
-    // libtiff only warns, and decodes each row as wide as the data, leaving the rest unwritten.
-    {"YCbCr JPEG 4000 wide in an image 4100 wide, strips of 16 rows", W, H, PHOTOMETRIC_YCBCR, 8, 3,
-     COMPRESSION_JPEG, 16, 0, 0, ORIENTATION_TOPLEFT, PLANARCONFIG_CONTIG, 1, 1,
-     tiff_writers::Coding::smaller, 4000},
-    {"YCbCr JPEG 1000 rows in a strip of 1100", W, H, PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_JPEG, H,
-     0, 0, ORIENTATION_TOPLEFT, PLANARCONFIG_CONTIG, 1, 1, tiff_writers::Coding::smaller, 0, 1000},
-    {"grey, PackBits runs across row ends, strips of 64 rows", W, H, PHOTOMETRIC_MINISBLACK, 8, 1,
-     COMPRESSION_PACKBITS, 64, 0, 0, ORIENTATION_TOPLEFT, PLANARCONFIG_CONTIG, 1, 1,
-     tiff_writers::Coding::runs_across_rows, 0, 0, runs_across_rows},
-};
-
 // The loaded bitmap, with flags 0 and with ALLEGRO_NO_PREMULTIPLIED_ALPHA, against libtiff's
 // whole-image read of the same file; video: into video bitmaps of the current display.
 void check_layout(const Layout& layout, bool video) {
@@ -490,9 +428,10 @@ std::string layout_test_name(const testing::TestParamInfo<Layout>& param) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, TiffLoaderLayout, testing::ValuesIn(layouts), layout_test_name);
-INSTANTIATE_TEST_SUITE_P(Layouts, TiffLoaderVideoLayout, testing::ValuesIn(layouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, TiffLoaderLayout, testing::ValuesIn(tiff_writers::layout_table()),
                          layout_test_name);
+INSTANTIATE_TEST_SUITE_P(Layouts, TiffLoaderVideoLayout,
+                         testing::ValuesIn(tiff_writers::layout_table()), layout_test_name);
 
 TEST(TiffLoader, LeavesTheCallersNewBitmapFormatAndFlags) {
     const fs::path good = write_file("good.tif", small_tiff());
