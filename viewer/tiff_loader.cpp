@@ -156,16 +156,8 @@ class bitmap_writer {
                 return;
             }
             put_rows(leftmost(x, w, y + skip), skip, rows, static_cast<int32_t>(toskew));
-            for (uint32_t r = y + skip; r < y + skip + rows; ++r) {
-                uint32_t* row = leftmost(x, w, r);
-                if (flips_.horizontal) {
-                    std::reverse(row, row + w);
-                }
-                if (straight_alpha_) {
-                    for (uint32_t i = 0; i < w; ++i) {
-                        row[i] = unpremultiply(row[i]);
-                    }
-                }
+            if (flips_.horizontal || straight_alpha_) {
+                finish_rows(x, w, y + skip, rows);
             }
         }
     }
@@ -180,6 +172,22 @@ class bitmap_writer {
         return flips_.horizontal ? width_ - x - w : x;
     }
     uint32_t shown_y(uint32_t y, uint32_t h) const { return flips_.vertical ? height_ - y - h : y; }
+
+    // libtiff's conversion writes each row left to right as stored: turned round where the
+    // picture shows it mirrored, and its alpha undone where asked.
+    void finish_rows(uint32_t x, uint32_t w, uint32_t y, uint32_t h) const {
+        for (uint32_t r = y; r < y + h; ++r) {
+            uint32_t* row = leftmost(x, w, r);
+            if (flips_.horizontal) {
+                std::reverse(row, row + w);
+            }
+            if (straight_alpha_) {
+                for (uint32_t i = 0; i < w; ++i) {
+                    row[i] = unpremultiply(row[i]);
+                }
+            }
+        }
+    }
 
     bool covers(uint32_t x, uint32_t y, uint32_t w, uint32_t h) const {
         return region_ && x >= x_ && x + w <= x_ + w_ && y >= y_ && y + h <= y_ + h_;
