@@ -360,8 +360,8 @@ inline const std::vector<Layout>& layout_table() {
         // One tile wider than the image and taller than a band: the conversions of 16-bit grey
         // and of 4 x 4 blocks step over the tile's columns past the image's edge by too little,
         // and libtiff's read shows what they make of the rows after.
-        {"grey 16-bit, ZSTD, one tile of 4112 x 1104", table_width, table_height,
-         PHOTOMETRIC_MINISBLACK, 16, 1, COMPRESSION_ZSTD, 0, 4112, 1104},
+        {"grey 16-bit, deflate, one tile of 4112 x 1104", table_width, table_height,
+         PHOTOMETRIC_MINISBLACK, 16, 1, COMPRESSION_ADOBE_DEFLATE, 0, 4112, 1104},
         {"YCbCr 4 x 4, deflate, one tile of 4112 x 1104", table_width, table_height,
          PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_ADOBE_DEFLATE, 0, 4112, 1104, ORIENTATION_TOPLEFT,
          PLANARCONFIG_CONTIG, 4, 4},
