@@ -27,11 +27,15 @@ build "$root/build" -DTERRAIN_BENCHMARKS=ON
 run_tests "$root/build"
 
 # The same bits under a consumer's hostile global flags: full optimisation for this CPU (FMA
-# where it has one), contraction everywhere and, on x86-64, x87 arithmetic. The targets must
-# override what would change a result; the unit tests pin those results.
-hostile_flags="-O3 -march=native -ffp-contract=fast"
+# where it has one), fast-math, contraction everywhere and, on x86-64, x87 arithmetic. They follow
+# RelWithDebInfo's own flags, so they come last among the global ones on every compile line, and
+# they reach the link too: the tests run with flush-to-zero and denormals-are-zero set, as in a
+# program linked with -ffast-math. The targets must override what would change a result; the unit
+# tests pin those results.
+hostile_flags="-O3 -march=native -ffast-math -ffp-contract=fast"
 [ "$(uname -m)" = x86_64 ] && hostile_flags+=" -mfpmath=387"
-build "$root/build-hostile-flags" -DTERRAIN_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$hostile_flags"
+build "$root/build-hostile-flags" -DTERRAIN_BENCHMARKS=OFF \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG $hostile_flags"
 ctest --test-dir "$root/build-hostile-flags" --output-on-failure --no-tests=error -L unit -j"$jobs"
 
 # Sanitized: the GL driver is preloaded so that its allocations at exit can be named and

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "exact_float.h"
+
 namespace {
 
 float to_float(double v) {

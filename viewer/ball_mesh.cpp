@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "exact_float.h"
+
 namespace {
 
 // Radians: a fifth of a turn between ring points, the upper ring turned back half of one.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "exact_float.h"
 #include "noise/gradient_noise.h"
 
 namespace {

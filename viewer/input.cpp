@@ -1,5 +1,6 @@
 #include "input.h"
 
+#include "exact_float.h"
 #include "menu_layout.h"
 #include "tick.h"
 

@@ -1,5 +1,7 @@
 #include "menu_layout.h"
 
+#include "exact_float.h"
+
 menu_layout compute_menu_layout(double width, double height) {
     const double w = width;
     const double h = height;

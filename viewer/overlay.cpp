@@ -4,6 +4,7 @@
 #include <allegro5/allegro_opengl.h>
 #include <allegro5/allegro_primitives.h>
 
+#include "exact_float.h"
 #include "menu_layout.h"
 
 namespace {

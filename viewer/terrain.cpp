@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "exact_float.h"
 #include "noise/gradient_noise.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "ball.h"
+#include "exact_float.h"
 
 namespace {
 

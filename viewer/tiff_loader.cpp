@@ -6,9 +6,8 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <new>
+#include <type_traits>
 
 namespace {
 
@@ -66,26 +65,6 @@ uint32_t unpremultiply(uint32_t abgr) {
     return out;
 }
 
-// Bytes of RGBA locked, and where need be decoded, at a time: small beside a large image, yet
-// a whole row of ordinary tiles at the widest side.
-constexpr uint64_t band_bytes = 16 * 1024 * 1024;
-
-// Rows per band. libtiff decodes whole strips and tiles, so a band holds whole ones where they
-// fit; one that has to cut them cuts at a multiple of 16 rows, whole blocks of any YCbCr
-// subsampling.
-uint32_t rows_per_band(TIFF* tif, uint32_t width, uint32_t height) {
-    const uint64_t fit = band_bytes / (uint64_t{width} * sizeof(uint32_t));
-    uint32_t unit = 0;
-    if (TIFFIsTiled(tif)) {
-        TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
-    } else {
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
-    }
-    unit = std::clamp<uint32_t>(unit, 1, height);
-    const uint64_t rows = unit <= fit ? fit / unit * unit : fit >= 16 ? fit / 16 * 16 : 1;
-    return static_cast<uint32_t>(std::min<uint64_t>(rows, height));
-}
-
 // How libtiff turns stored rows into a top-left picture; it never transposes, so the
 // column-major orientations count as their row-major namesakes.
 struct flips {
@@ -109,119 +88,192 @@ flips flips_to_top_left(uint16_t orientation) {
     }
 }
 
-// Packed samples in strips can be read a scanline at a time in file order, which decodes every
-// row once whatever the strips' height; libtiff filling a raster from part of a strip decodes
-// the strip again from its start, and holds it. Subsampled YCbCr comes in blocks of rows that
-// scanlines cannot hold.
-bool readable_by_rows(const TIFFRGBAImage& img) {
-    if (TIFFIsTiled(img.tif) || !img.isContig) {
-        return false;
+// Bytes of RGBA locked at a time: a video bitmap's lock holds a copy of what it covers, so
+// this bounds what the load holds beside the bitmap and libtiff's own read buffer.
+constexpr uint64_t band_bytes = 16 * 1024 * 1024;
+
+// Takes the pieces that libtiff's whole-image read converts (a strip, or a tile, at a time) and
+// writes each straight into the bitmap, flipped to the top-left orientation. Each lock covers
+// only what the pieces written under it fill: whole rows of strips or tiles when they fit a
+// band, else the piece itself, or a run of its rows.
+class bitmap_writer {
+  public:
+    bitmap_writer(ALLEGRO_BITMAP* bitmap, const TIFFRGBAImage& img, bool straight_alpha)
+        : bitmap_(bitmap),
+          width_(img.width),
+          height_(img.height),
+          flips_(flips_to_top_left(img.orientation)),
+          straight_alpha_(straight_alpha) {
+        TIFF* tif = img.tif;
+        const bool tiled = TIFFIsTiled(tif);
+        uint32_t unit = 0;
+        if (tiled) {
+            TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
+        } else {
+            TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
+        }
+        unit = std::clamp<uint32_t>(unit, 1, height_);
+        const uint64_t fit = std::max<uint64_t>(band_bytes / (uint64_t{width_} * 4), 1);
+        band_rows_ = unit <= fit ? static_cast<uint32_t>(fit / unit * unit) : 0;
+        // Subsampled YCbCr comes in blocks of rows; a run of a piece's rows starts at a block.
+        if (img.photometric == PHOTOMETRIC_YCBCR && img.isContig) {
+            uint16_t across = 1;
+            TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &across, &block_rows_);
+            block_rows_ = std::max<uint16_t>(block_rows_, 1);
+        }
+        block_bytes_ = tiled ? TIFFVTileSize(tif, block_rows_) : TIFFVStripSize(tif, block_rows_);
     }
-    if (img.photometric != PHOTOMETRIC_YCBCR) {
+
+    bitmap_writer(const bitmap_writer&) = delete;
+    bitmap_writer& operator=(const bitmap_writer&) = delete;
+    ~bitmap_writer() { unlock(); }
+
+    // True when every piece so far went into the bitmap; unlocks what is still locked.
+    bool finish() {
+        unlock();
+        return !failed_;
+    }
+
+    // A piece of stored columns [x, x + w) and rows [y, y + h). put_rows(cp, skip, rows, toskew)
+    // converts its rows [skip, skip + rows), whose data begin source_offset(skip) bytes into the
+    // piece's, to cp and on, toskew pixels past each row's end to the next.
+    template <typename PutRows>
+    void put(uint32_t x, uint32_t y, uint32_t w, uint32_t h, PutRows&& put_rows) {
+        uint32_t step = h;
+        if (band_rows_ == 0 && block_bytes_ > 0) {
+            const auto fit = static_cast<uint32_t>(band_bytes / (uint64_t{w} * 4));
+            step = std::min(h, std::max<uint32_t>(fit / block_rows_ * block_rows_, block_rows_));
+        }
+        for (uint32_t skip = 0; skip < h && !failed_; skip += step) {
+            const uint32_t rows = std::min(step, h - skip);
+            if (!covers(x, y + skip, w, rows) && !lock(x, y + skip, w, rows)) {
+                failed_ = true;
+                return;
+            }
+            const int64_t toskew = (flips_.vertical ? -pitch_pixels_ : pitch_pixels_) - int64_t{w};
+            if (toskew < INT32_MIN || toskew > INT32_MAX) {
+                failed_ = true;
+                return;
+            }
+            put_rows(leftmost(x, w, y + skip), skip, rows, static_cast<int32_t>(toskew));
+            for (uint32_t r = y + skip; r < y + skip + rows; ++r) {
+                uint32_t* row = leftmost(x, w, r);
+                if (flips_.horizontal) {
+                    std::reverse(row, row + w);
+                }
+                if (straight_alpha_) {
+                    for (uint32_t i = 0; i < w; ++i) {
+                        row[i] = unpremultiply(row[i]);
+                    }
+                }
+            }
+        }
+    }
+
+    tmsize_t source_offset(uint32_t skip) const {
+        return static_cast<tmsize_t>(skip / block_rows_) * block_bytes_;
+    }
+
+  private:
+    // The stored rectangle's place in the picture.
+    uint32_t shown_x(uint32_t x, uint32_t w) const {
+        return flips_.horizontal ? width_ - x - w : x;
+    }
+    uint32_t shown_y(uint32_t y, uint32_t h) const { return flips_.vertical ? height_ - y - h : y; }
+
+    bool covers(uint32_t x, uint32_t y, uint32_t w, uint32_t h) const {
+        return region_ && x >= x_ && x + w <= x_ + w_ && y >= y_ && y + h <= y_ + h_;
+    }
+
+    bool lock(uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+        unlock();
+        if (band_rows_ > 0) {
+            // Whole rows of strips or tiles, full width: y is where one starts.
+            x = 0;
+            w = width_;
+            h = std::min(band_rows_, height_ - y);
+        }
+        region_ = al_lock_bitmap_region(bitmap_, static_cast<int>(shown_x(x, w)),
+                                        static_cast<int>(shown_y(y, h)), static_cast<int>(w),
+                                        static_cast<int>(h), ALLEGRO_PIXEL_FORMAT_ABGR_8888,
+                                        ALLEGRO_LOCK_WRITEONLY);
+        if (!region_ || region_->pitch % 4 != 0) {
+            return false;
+        }
+        x_ = x;
+        y_ = y;
+        w_ = w;
+        h_ = h;
+        pitch_pixels_ = region_->pitch / 4;
         return true;
     }
-    uint16_t across = 1;
-    uint16_t down = 1;
-    TIFFGetFieldDefaulted(img.tif, TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
-    return across == 1 && down == 1;
+
+    void unlock() {
+        if (region_) {
+            al_unlock_bitmap(bitmap_);
+            region_ = nullptr;
+        }
+    }
+
+    // Where the picture shows the left end of stored columns [x, x + w) of stored row y.
+    uint32_t* leftmost(uint32_t x, uint32_t w, uint32_t y) const {
+        // The pitch may be negative (bottom-up video bitmaps) and wider than a row.
+        const int64_t row = int64_t{shown_y(y, 1)} - shown_y(y_, h_);
+        const int64_t column = int64_t{shown_x(x, w)} - shown_x(x_, w_);
+        return static_cast<uint32_t*>(region_->data) + row * pitch_pixels_ + column;
+    }
+
+    ALLEGRO_BITMAP* const bitmap_;
+    const uint32_t width_;
+    const uint32_t height_;
+    const flips flips_;
+    const bool straight_alpha_;
+    uint32_t band_rows_ = 0;  // whole strips or tiles per lock; 0: one is taller than a band
+    uint16_t block_rows_ = 1;
+    tmsize_t block_bytes_ = 0;
+    ALLEGRO_LOCKED_REGION* region_ = nullptr;
+    uint32_t x_ = 0, y_ = 0, w_ = 0, h_ = 0;  // the stored rectangle locked
+    int64_t pitch_pixels_ = 0;
+    bool failed_ = false;
+};
+
+// The image whose conversion routine ("put") libtiff calls with a piece of a strip or tile it
+// has read: first in the struct, so that the pointer libtiff passes leads back here.
+struct redirected_image {
+    TIFFRGBAImage img;
+    bitmap_writer* writer;
+    tileContigRoutine contig;
+    tileSeparateRoutine separate;
+};
+
+redirected_image& redirected(TIFFRGBAImage* img) {
+    static_assert(std::is_standard_layout_v<redirected_image>);
+    return *reinterpret_cast<redirected_image*>(img);
 }
 
-void unpremultiply_all(uint32_t* pixels, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        pixels[i] = unpremultiply(pixels[i]);
-    }
+// libtiff's raster pointer goes unused: the writer knows the piece by its place.
+void put_contig(TIFFRGBAImage* img, uint32_t*, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                int32_t fromskew, int32_t, unsigned char* pp) {
+    redirected_image& self = redirected(img);
+    self.writer->put(x, y, w, h, [&](uint32_t* cp, uint32_t skip, uint32_t rows, int32_t toskew) {
+        self.contig(img, cp, x, y + skip, w, rows, fromskew, toskew,
+                    pp + self.writer->source_offset(skip));
+    });
+}
+
+void put_separate(TIFFRGBAImage* img, uint32_t*, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                  int32_t fromskew, int32_t, unsigned char* r, unsigned char* g, unsigned char* b,
+                  unsigned char* a) {
+    redirected_image& self = redirected(img);
+    self.writer->put(x, y, w, h, [&](uint32_t* cp, uint32_t skip, uint32_t rows, int32_t toskew) {
+        const tmsize_t at = self.writer->source_offset(skip);
+        self.separate(img, cp, x, y + skip, w, rows, fromskew, toskew, r + at, g + at, b + at,
+                      a ? a + at : nullptr);
+    });
 }
 
 struct rgba_image_ender {
     void operator()(TIFFRGBAImage* img) const { TIFFRGBAImageEnd(img); }
-};
-
-// Decoding of one band of stored rows [first, first + rows) into the locked region of the
-// bitmap rows that show them (the region's row 0 is the band's top row in the picture).
-class band_decoder {
-  public:
-    band_decoder(TIFFRGBAImage& img, bool straight_alpha)
-        : img_(img),
-          straight_alpha_(straight_alpha),
-          flips_(flips_to_top_left(img.orientation)),
-          by_rows_(readable_by_rows(img)) {}
-
-    bool stored_bottom_up() const { return flips_.vertical; }
-
-    bool decode(uint32_t first, uint32_t rows, const ALLEGRO_LOCKED_REGION& region) {
-        return by_rows_ ? decode_rows(first, rows, region) : decode_band(first, rows, region);
-    }
-
-  private:
-    static uint32_t* region_row(const ALLEGRO_LOCKED_REGION& region, uint32_t y) {
-        // The pitch may be negative (bottom-up video bitmaps) and wider than a row.
-        return reinterpret_cast<uint32_t*>(static_cast<char*>(region.data) +
-                                           static_cast<ptrdiff_t>(y) * region.pitch);
-    }
-
-    // Each scanline through the image's own conversion to RGBA, straight into its row.
-    bool decode_rows(uint32_t first, uint32_t rows, const ALLEGRO_LOCKED_REGION& region) {
-        const uint32_t width = img_.width;
-        if (!line_) {
-            const tmsize_t size = TIFFScanlineSize(img_.tif);
-            if (size <= 0) {
-                return false;
-            }
-            line_.reset(new (std::nothrow) unsigned char[static_cast<size_t>(size)]);
-            if (!line_) {
-                return false;
-            }
-        }
-        for (uint32_t i = 0; i < rows; ++i) {
-            if (TIFFReadScanline(img_.tif, line_.get(), first + i, 0) != 1) {
-                return false;
-            }
-            const uint32_t y = flips_.vertical ? rows - 1 - i : i;
-            uint32_t* out = region_row(region, y);
-            img_.put.contig(&img_, out, 0, y, width, 1, 0, 0, line_.get());
-            if (flips_.horizontal) {
-                std::reverse(out, out + width);
-            }
-            if (straight_alpha_) {
-                unpremultiply_all(out, width);
-            }
-        }
-        return true;
-    }
-
-    // Strips and tiles as libtiff reads them for a raster, which it fills top row first when
-    // asked for the top-left orientation.
-    bool decode_band(uint32_t first, uint32_t rows, const ALLEGRO_LOCKED_REGION& region) {
-        const uint32_t width = img_.width;
-        const size_t pixels = size_t{width} * rows;
-        if (!band_) {
-            band_.reset(new (std::nothrow) uint32_t[pixels]);
-            if (!band_) {
-                return false;
-            }
-        }
-        img_.req_orientation = ORIENTATION_TOPLEFT;
-        img_.row_offset = static_cast<int>(first);
-        img_.col_offset = 0;
-        if (TIFFRGBAImageGet(&img_, band_.get(), width, rows) != 1) {
-            return false;
-        }
-        if (straight_alpha_) {
-            unpremultiply_all(band_.get(), pixels);
-        }
-        for (uint32_t y = 0; y < rows; ++y) {
-            std::memcpy(region_row(region, y), band_.get() + size_t{y} * width,
-                        size_t{width} * sizeof(uint32_t));
-        }
-        return true;
-    }
-
-    TIFFRGBAImage& img_;
-    const bool straight_alpha_;
-    const flips flips_;
-    const bool by_rows_;
-    std::unique_ptr<unsigned char[]> line_;
-    std::unique_ptr<uint32_t[]> band_;  // sized by the first band, the largest
 };
 
 }  // namespace
@@ -240,11 +292,15 @@ ALLEGRO_BITMAP* load_tiff_bitmap(const char* filename, int flags) {
     if (width == 0 || height == 0 || width > max_side || height > max_side) {
         return nullptr;
     }
-    TIFFRGBAImage img;
+    redirected_image image{};
+    TIFFRGBAImage& img = image.img;
     if (!TIFFRGBAImageBegin(&img, tif.get(), 1, message)) {
         return nullptr;
     }
     const std::unique_ptr<TIFFRGBAImage, rgba_image_ender> ender(&img);
+    if (!img.put.any) {
+        return nullptr;
+    }
 
     // libtiff packs R in the low byte and A in the high byte of a native 32-bit word, which is
     // exactly Allegro's ABGR_8888 on either byte order: a bitmap of that format locks without a
@@ -257,24 +313,25 @@ ALLEGRO_BITMAP* load_tiff_bitmap(const char* filename, int flags) {
         return nullptr;
     }
 
-    // A band at a time, locked only while it is written, so that beside the bitmap no more than
-    // a band of pixels is ever held.
-    band_decoder decoder(img, (flags & ALLEGRO_NO_PREMULTIPLIED_ALPHA) != 0);
-    const uint32_t band = rows_per_band(tif.get(), width, height);
-    for (uint32_t first = 0; first < height; first += band) {
-        const uint32_t rows = std::min(band, height - first);
-        const uint32_t top = decoder.stored_bottom_up() ? height - first - rows : first;
-        ALLEGRO_LOCKED_REGION* region = al_lock_bitmap_region(
-            bitmap, 0, static_cast<int>(top), static_cast<int>(width), static_cast<int>(rows),
-            ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_WRITEONLY);
-        const bool ok = region && decoder.decode(first, rows, *region);
-        if (region) {
-            al_unlock_bitmap(bitmap);
-        }
-        if (!ok) {
-            al_destroy_bitmap(bitmap);
-            return nullptr;
-        }
+    // libtiff's own whole-image read: the same reads into its one buffer, in the same order,
+    // through the same conversion, so every pixel is the one it gives. Only where the pieces go
+    // is ours: asked for the stored orientation, libtiff flips nothing and places each piece by
+    // its stored rows and columns, and the writer flips it into place.
+    bitmap_writer writer(bitmap, img, (flags & ALLEGRO_NO_PREMULTIPLIED_ALPHA) != 0);
+    image.writer = &writer;
+    if (img.isContig) {
+        image.contig = img.put.contig;
+        img.put.contig = put_contig;
+    } else {
+        image.separate = img.put.separate;
+        img.put.separate = put_separate;
+    }
+    img.req_orientation = img.orientation;
+    uint32_t unused = 0;
+    const bool ok = TIFFRGBAImageGet(&img, &unused, width, height) == 1;
+    if (!writer.finish() || !ok) {
+        al_destroy_bitmap(bitmap);
+        return nullptr;
     }
     return bitmap;
 }

@@ -1,5 +1,7 @@
 #include "viewer_state.h"
 
+#include "exact_float.h"
+
 display_metrics derive_display_metrics(int display_width, int display_height) {
     display_metrics m;
     m.display_width = display_width;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "exact_float.h"
 #include "noise_internal.h"
 
 // Output scales, single-precision values taken into double where they are applied.

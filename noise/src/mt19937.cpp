@@ -1,5 +1,7 @@
 #include "noise/mt19937.h"
 
+#include "exact_float.h"
+
 mt_generator_state mt_state = {{}, 625};
 
 namespace {

@@ -1,5 +1,6 @@
 #include "noise/periodic_noise.h"
 
+#include "exact_float.h"
 #include "noise/gradient_noise.h"
 #include "noise_internal.h"
 

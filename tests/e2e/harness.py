@@ -189,8 +189,75 @@ def _load_xlib():
         lib.XSetErrorHandler.argtypes = [_XErrorHandler]
         lib.XSetErrorHandler.restype = ctypes.c_void_p
         lib.XSetErrorHandler(_ignore_x_error)
+        lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        lib.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        lib.XPending.argtypes = [ctypes.c_void_p]
+        lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        lib.XKillClient.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         _xlib = lib
     return _xlib
+
+
+# From X.h.
+_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+CREATE_NOTIFY, MAP_NOTIFY, CLIENT_MESSAGE = 16, 19, 33
+
+
+class _XEvent(ctypes.Structure):
+    # XEvent's leading fields, its 24 longs in all. The window that an event is about is the
+    # sixth field for CreateNotify and MapNotify, the fifth for ClientMessage.
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("fifth", ctypes.c_ulong), ("sixth", ctypes.c_ulong),
+                ("rest", ctypes.c_long * 18)]
+
+
+class WindowWatch:
+    """A connection of its own that hears of every top-level window's creation, its mapping
+    and the messages sent about it to the window manager, as the server handles them, and
+    can cut a window's client."""
+
+    def __init__(self, display):
+        self._xlib = _load_xlib()
+        self._display = self._xlib.XOpenDisplay(display.encode())
+        if not self._display:
+            raise AssertionError(f"cannot connect to {display} through Xlib")
+        root = self._xlib.XDefaultRootWindow(self._display)
+        self._xlib.XSelectInput(self._display, root, _SUBSTRUCTURE_NOTIFY_MASK)
+        # Selected before this returns, so nothing that happens afterwards is missed.
+        self._xlib.XSync(self._display, 0)
+
+    def next_event(self, timeout, give_up=lambda: False):
+        """(type, window) of the next such event, or None when give_up() comes true or
+        timeout seconds pass first."""
+        event = _XEvent()
+        fd = self._xlib.XConnectionNumber(self._display)
+        deadline = time.monotonic() + timeout
+        while True:
+            if self._xlib.XPending(self._display):
+                self._xlib.XNextEvent(self._display, ctypes.byref(event))
+                if event.type in (CREATE_NOTIFY, MAP_NOTIFY):
+                    return event.type, event.sixth
+                if event.type == CLIENT_MESSAGE:
+                    return event.type, event.fifth
+                continue
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or give_up():
+                return None
+            select.select([fd], [], [], min(remaining, POLL_INTERVAL))
+
+    def kill_client(self, window):
+        """Cuts the connection of the client that created window, as xkill does; returns the
+        time.monotonic() at which the server has done it."""
+        self._xlib.XKillClient(self._display, window)
+        self._xlib.XSync(self._display, 0)
+        return time.monotonic()
+
+    def close(self):
+        if self._display:
+            self._xlib.XCloseDisplay(self._display)
+            self._display = None
 
 
 class Xvfb:
@@ -489,6 +556,11 @@ class ViewerTestCase(unittest.TestCase):
         xvfb = Xvfb(width, height, extra_args)
         self.addCleanup(xvfb.stop)
         return xvfb
+
+    def start_window_watch(self, xvfb):
+        watch = WindowWatch(xvfb.display)
+        self.addCleanup(watch.close)
+        return watch
 
     def start_viewer(self, xvfb=None, executable=None, stdin_pipe=False):
         viewer = Viewer(executable or viewer_executable(),

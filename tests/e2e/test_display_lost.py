@@ -1,6 +1,7 @@
-"""The X server going away under a running viewer: whichever of the viewer's threads finds
-the connection lost, the process ends within two seconds with status 1 and one line on
-standard error. A SIGTERM to the viewer itself still ends it by the signal."""
+"""The X server going away under a running viewer, or the connection that created the viewer's
+window cut (as xkill does) during start-up or in flight: whichever of the viewer's threads
+finds out, the process ends within two seconds with status 1 and one line on standard error.
+A SIGTERM to the viewer itself still ends it by the signal."""
 
 import signal
 import subprocess
@@ -8,7 +9,8 @@ import time
 import unittest
 from collections import Counter
 
-from harness import ViewerTestCase, crosshair_shown
+from harness import (CLIENT_MESSAGE, CREATE_NOTIFY, MAP_NOTIFY, WINDOW_TIMEOUT, ViewerTestCase,
+                     crosshair_shown)
 
 WIDTH, HEIGHT = 800, 600
 LOST_MESSAGE = b"lost the connection to the display\n"
@@ -27,6 +29,40 @@ CASES = [
     ("killed, flying", signal.SIGKILL, False),
     ("terminated, menu open", signal.SIGTERM, True),
     ("terminated, flying", signal.SIGTERM, False),
+]
+
+
+def await_window_event(watch, viewer, wanted, what):
+    """The window of the first event (type, window) for which wanted holds."""
+    deadline = time.monotonic() + WINDOW_TIMEOUT
+    while True:
+        event = watch.next_event(deadline - time.monotonic(), give_up=lambda: not viewer.running())
+        if event is None:
+            raise AssertionError(f"no {what} within {WINDOW_TIMEOUT:g} s; viewer status "
+                                 f"{viewer.process.poll()}, stderr {viewer.stderr()!r}")
+        if wanted(event):
+            return event[1]
+
+
+def window_created(xvfb, watch, viewer):
+    return await_window_event(watch, viewer, lambda event: event[0] == CREATE_NOTIFY,
+                              "window created")
+
+
+def window_mapped_and_asking_to_stay_above(xvfb, watch, viewer):
+    """The moment the library, once the window is mapped, asks the window manager again to
+    keep it above the others: the OpenGL side has yet to take the window as its drawable."""
+    window = window_created(xvfb, watch, viewer)
+    await_window_event(watch, viewer, lambda event: event == (MAP_NOTIFY, window),
+                       "map of the window")
+    return await_window_event(watch, viewer, lambda event: event == (CLIENT_MESSAGE, window),
+                              "message about the mapped window")
+
+
+# (name, moment(xvfb, watch, viewer): waits for the moment of the cut, returns the window).
+STARTUP_CUTS = [
+    ("as the window is created", window_created),
+    ("as the mapped window asks to stay above", window_mapped_and_asking_to_stay_above),
 ]
 
 
@@ -67,29 +103,60 @@ class DisplayLostTest(ViewerTestCase):
         viewer = self.start_viewer(xvfb)
         try:
             self.bring_into_state(xvfb, viewer, menu_open)
-            killed_at = xvfb.kill(sig)
-            try:
-                status = viewer.process.wait(HANG_BOUND)
-            except subprocess.TimeoutExpired:
-                status = None
-            elapsed = time.monotonic() - killed_at
-            return status, elapsed, viewer.stderr()
+            return self.end_of_run(viewer, xvfb.kill(sig))
         finally:
             viewer.stop()
             xvfb.stop()
 
+    def cut_window_connection_once(self, moment):
+        """One run that cuts the client of the window that moment(xvfb, watch, viewer)
+        returns, once it has returned; the result as lose_display_once gives it."""
+        xvfb = self.start_xvfb(WIDTH, HEIGHT)
+        watch = self.start_window_watch(xvfb)
+        viewer = self.start_viewer(xvfb)
+        try:
+            return self.end_of_run(viewer, watch.kill_client(moment(xvfb, watch, viewer)))
+        finally:
+            viewer.stop()
+            watch.close()
+            xvfb.stop()
+
+    @staticmethod
+    def end_of_run(viewer, cut_at):
+        try:
+            status = viewer.process.wait(HANG_BOUND)
+        except subprocess.TimeoutExpired:
+            status = None
+        return status, time.monotonic() - cut_at, viewer.stderr()
+
     def test_losing_the_server_ends_the_viewer_with_status_1(self):
         for name, sig, menu_open in CASES:
             with self.subTest(name):
-                runs = [self.lose_display_once(sig, menu_open) for _ in range(RUNS_PER_CASE)]
-                bad = Counter(f"{describe_end(status, elapsed)}, stderr {stderr!r}"
-                              for status, elapsed, stderr in runs
-                              if (status, stderr) != (1, LOST_MESSAGE)
-                              or elapsed > EXIT_DEADLINE)
-                if bad:
-                    self.fail(f"{sum(bad.values())} of {RUNS_PER_CASE} runs did not end "
-                              f"within {EXIT_DEADLINE:g} s with status 1 and {LOST_MESSAGE!r}: "
-                              + "; ".join(f"{n} x {what}" for what, n in bad.items()))
+                self.assert_every_run_lost(
+                    [self.lose_display_once(sig, menu_open) for _ in range(RUNS_PER_CASE)])
+
+    def test_cutting_the_window_connection_during_start_up_ends_the_viewer_with_status_1(self):
+        for name, moment in STARTUP_CUTS:
+            with self.subTest(name):
+                self.assert_every_run_lost(
+                    [self.cut_window_connection_once(moment) for _ in range(RUNS_PER_CASE)])
+
+    def test_cutting_the_window_connection_in_flight_ends_the_viewer_with_status_1(self):
+        def flying(xvfb, watch, viewer):
+            self.bring_into_state(xvfb, viewer, menu_open=False)
+            return int(xvfb.visible_windows(viewer.pid)[0])
+        self.assert_every_run_lost(
+            [self.cut_window_connection_once(flying) for _ in range(RUNS_PER_CASE)])
+
+    def assert_every_run_lost(self, runs):
+        """runs: (status or None, seconds from the cut to the end, stderr) for each run."""
+        bad = Counter(f"{describe_end(status, elapsed)}, stderr {stderr!r}"
+                      for status, elapsed, stderr in runs
+                      if (status, stderr) != (1, LOST_MESSAGE) or elapsed > EXIT_DEADLINE)
+        if bad:
+            self.fail(f"{sum(bad.values())} of {len(runs)} runs did not end within "
+                      f"{EXIT_DEADLINE:g} s with status 1 and {LOST_MESSAGE!r}: "
+                      + "; ".join(f"{n} x {what}" for what, n in bad.items()))
 
     def test_sigterm_to_the_viewer_ends_it_by_the_signal(self):
         xvfb, viewer, _ = self.start_at_menu(WIDTH, HEIGHT)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "measured_load.h"
+#include "tiff_writers.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +39,7 @@ class TiffLoaderPeak : public testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         path_ = (dir_ / "g4.tif").string();
-        ASSERT_TRUE(measured_load::write_diagonal_g4(path_, side));
+        ASSERT_TRUE(tiff_writers::write_diagonal_g4(path_, side));
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -60,7 +61,7 @@ class TiffLoaderPeak : public testing::Test {
         for (size_t i = 0; i < points.size(); ++i) {
             const auto [x, y] = points[i];
             SCOPED_TRACE(testing::Message() << "pixel (" << x << ", " << y << ")");
-            const unsigned char grey = measured_load::black_at(x, y) ? 0 : 255;
+            const unsigned char grey = tiff_writers::black_at(x, y) ? 0 : 255;
             EXPECT_EQ(r.rgba[i], (std::array<unsigned char, 4>{grey, grey, grey, 255}));
         }
         RecordProperty("peak_kib", static_cast<int>(r.peak_kib));

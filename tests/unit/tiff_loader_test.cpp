@@ -18,16 +18,17 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tiff_writers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using tiff_writers::Bytes;
 using Rgba = std::array<int, 4>;
 
 fs::path temp_dir;
@@ -81,164 +82,22 @@ fs::path write_file(const std::string& name, const Bytes& bytes) {
     return path;
 }
 
-// How a test image is stored. Samples include an unassociated alpha as the last of four.
-struct Layout {
-    std::string name;
-    uint16_t photometric;
-    uint16_t bits;  // per sample: 1, 4, 8 or 16
-    uint16_t samples;
-    uint16_t compression;
-    uint32_t strip_rows;  // 0: tiled
-    uint32_t tile_side = 0;
-    uint16_t orientation = ORIENTATION_TOPLEFT;
-    uint16_t planar = PLANARCONFIG_CONTIG;
-    bool subsampled_2x2 = false;  // YCbCr blocks, written by write_ycbcr_2x2
-};
+using tiff_writers::Layout;
 
-// Test output names a layout by its name, not its bytes.
-void PrintTo(const Layout& layout, std::ostream* out) {
-    *out << layout.name;
-}
-
-using SampleFunction = std::function<uint32_t(uint32_t x, uint32_t y, uint16_t sample)>;
-
-// Every row and every column differs from its neighbours, in every sample and at every depth,
-// so a row or a column out of place or out of order shows.
-uint32_t pattern(uint32_t x, uint32_t y, uint16_t s) {
-    return x * (3u + s) + y * (7u + 2u * s) + ((x * y) >> 6);
-}
-
-// Samples [first, first + count) of a row of the given planes, packed as TIFF stores them:
-// most significant bit first below 8 bits, native 16-bit words at 16. Pixels past the image's
-// edge (the padding of edge tiles) are 0.
-Bytes pack(const Layout& l, uint32_t width, uint32_t y, uint32_t first, uint32_t count,
-           uint16_t plane, uint16_t planes, const SampleFunction& sample) {
-    const uint32_t mask = (1u << l.bits) - 1;
-    Bytes out((size_t{count} * planes * l.bits + 7) / 8);
-    size_t bit = 0;
-    for (uint32_t x = first; x < first + count; ++x) {
-        for (uint16_t s = plane; s < plane + planes; ++s) {
-            const uint32_t v = x < width ? sample(x, y, s) & mask : 0;
-            if (l.bits == 8) {
-                out[bit / 8] = static_cast<uint8_t>(v);
-            } else if (l.bits == 16) {
-                const auto word = static_cast<uint16_t>(v);
-                std::memcpy(&out[bit / 8], &word, 2);
-            } else if (v != 0) {
-                // Below 8 bits a sample never straddles a byte: 8 is a multiple of the depth.
-                const size_t shift = 8 - l.bits - bit % 8;
-                out[bit / 8] = static_cast<uint8_t>(out[bit / 8] | v << shift);
-            }
-            bit += l.bits;
-        }
-    }
-    return out;
-}
-
-// Opens a file for the layout and sets its tags: everything but the pixels.
-TIFF* begin_layout(const fs::path& path, const Layout& l, uint32_t width, uint32_t height) {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    EXPECT_NE(tif, nullptr);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, l.samples);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, l.photometric);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, l.planar);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression);
-    if (l.orientation != ORIENTATION_TOPLEFT) {
-        TIFFSetField(tif, TIFFTAG_ORIENTATION, l.orientation);
-    }
-    if (l.samples == 4) {
-        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
-    }
-    if (l.photometric == PHOTOMETRIC_PALETTE) {
-        std::vector<uint16_t> red, green, blue;
-        for (uint32_t i = 0; i < (1u << l.bits); ++i) {
-            red.push_back(static_cast<uint16_t>(i * 4099));
-            green.push_back(static_cast<uint16_t>(65535 - i * 2707));
-            blue.push_back(static_cast<uint16_t>((i * 7919) & 0xffff));
-        }
-        TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
-    }
-    if (l.compression == COMPRESSION_JPEG) {
-        // libtiff converts the RGB written to the file's YCbCr.
-        TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    }
-    if (l.subsampled_2x2) {
-        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
-    }
-    if (l.strip_rows == 0) {
-        TIFFSetField(tif, TIFFTAG_TILEWIDTH, l.tile_side);
-        TIFFSetField(tif, TIFFTAG_TILELENGTH, l.tile_side);
-    } else {
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.strip_rows);
-    }
-    return tif;
-}
-
-fs::path write_layout(const std::string& name, const Layout& l, uint32_t width, uint32_t height,
-                      const SampleFunction& sample = pattern) {
+fs::path write_in_temp(const std::string& name, const Layout& layout) {
     const fs::path path = temp_dir / name;
-    TIFF* tif = begin_layout(path, l, width, height);
-    const bool separate = l.planar == PLANARCONFIG_SEPARATE;
-    const uint16_t planes = separate ? 1 : l.samples;
-    for (uint16_t plane = 0; plane < (separate ? l.samples : 1); ++plane) {
-        if (l.strip_rows == 0) {
-            for (uint32_t ty = 0; ty < height; ty += l.tile_side) {
-                for (uint32_t tx = 0; tx < width; tx += l.tile_side) {
-                    Bytes tile;
-                    for (uint32_t y = ty; y < ty + l.tile_side; ++y) {
-                        const Bytes row = pack(l, width, y, tx, l.tile_side, plane, planes, sample);
-                        tile.insert(tile.end(), row.begin(), row.end());
-                    }
-                    EXPECT_GT(TIFFWriteTile(tif, tile.data(), tx, ty, 0, plane), 0);
-                }
-            }
-            continue;
-        }
-        for (uint32_t y = 0; y < height; ++y) {
-            Bytes row = pack(l, width, y, 0, width, plane, planes, sample);
-            EXPECT_EQ(TIFFWriteScanline(tif, row.data(), y, plane), 1);
-        }
-    }
-    TIFFClose(tif);
+    EXPECT_TRUE(tiff_writers::write_layout(path.string(), layout)) << layout.name;
     return path;
 }
 
 // An 8-bit, uncompressed, single-strip RGB TIFF written by libtiff itself.
 fs::path write_tiff(const std::string& name, uint32_t width, uint32_t height,
                     const std::function<Rgba(uint32_t, uint32_t)>& colour) {
-    const Layout rgb = {"RGB", PHOTOMETRIC_RGB, 8, 3, COMPRESSION_NONE, height};
-    return write_layout(name, rgb, width, height, [&colour](uint32_t x, uint32_t y, uint16_t s) {
+    Layout rgb = {"RGB", width, height, PHOTOMETRIC_RGB, 8, 3, COMPRESSION_NONE, height};
+    rgb.sample = [&colour](uint32_t x, uint32_t y, uint16_t s) {
         return static_cast<uint32_t>(colour(x, y)[s]);
-    });
-}
-
-// YCbCr with 2 x 2 subsampling in one strip: blocks of four luma samples and one each of Cb
-// and Cr, which libtiff reads only a strip or a tile at a time. Compressed, or libtiff would
-// read the one strip as many small ones.
-fs::path write_ycbcr_2x2(const std::string& name, const Layout& l, uint32_t width,
-                         uint32_t height) {
-    const fs::path path = temp_dir / name;
-    TIFF* tif = begin_layout(path, l, width, height);
-    Bytes data;
-    for (uint32_t by = 0; by < height; by += 2) {
-        for (uint32_t bx = 0; bx < width; bx += 2) {
-            for (uint32_t y = by; y < by + 2; ++y) {
-                for (uint32_t x = bx; x < bx + 2; ++x) {
-                    data.push_back(static_cast<uint8_t>(pattern(x, y, 0)));
-                }
-            }
-            data.push_back(static_cast<uint8_t>(pattern(bx, by, 1)));
-            data.push_back(static_cast<uint8_t>(pattern(bx, by, 2)));
-        }
-    }
-    EXPECT_EQ(TIFFWriteEncodedStrip(tif, 0, data.data(), static_cast<tmsize_t>(data.size())),
-              static_cast<tmsize_t>(data.size()));
-    TIFFClose(tif);
-    return path;
+    };
+    return write_in_temp(name, rgb);
 }
 
 Rgba small_colour(uint32_t x, uint32_t y) {
@@ -310,18 +169,18 @@ TEST(TiffLoader, LoadsTheTerrainImageUnderEveryRegisteredExtension) {
 }
 
 TEST(TiffLoader, PremultipliesAlphaUnlessAskedNotTo) {
-    // In strips the loader converts row by row, in tiles a band at a time: both must do it.
-    const Layout strips = {"strips", PHOTOMETRIC_RGB, 8, 4, COMPRESSION_NONE, 1};
+    Layout strips = {"strips", 3, 2, PHOTOMETRIC_RGB, 8, 4, COMPRESSION_NONE, 1};
+    strips.sample = [](uint32_t, uint32_t, uint16_t s) {
+        return std::array<uint32_t, 4>{200, 100, 50, 128}[s];
+    };
     Layout tiles = strips;
     tiles.name = "tiles";
     tiles.strip_rows = 0;
-    tiles.tile_side = 16;
+    tiles.tile_width = 16;
+    tiles.tile_length = 16;
     for (const Layout& layout : {strips, tiles}) {
         SCOPED_TRACE(layout.name);
-        const fs::path path =
-            write_layout("alpha.tif", layout, 3, 2, [](uint32_t, uint32_t, uint16_t s) {
-                return std::array<uint32_t, 4>{200, 100, 50, 128}[s];
-            });
+        const fs::path path = write_in_temp("alpha.tif", layout);
         std::string output;
         const Bitmap premultiplied = load_capturing(path, &output);
         ASSERT_NE(premultiplied, nullptr);
@@ -436,7 +295,7 @@ TEST(TiffLoader, EveryTruncationGivesNullOrTheWholeImage) {
 }
 
 // The image as libtiff decodes it whole into one raster, top row first: what the loader must
-// give, band by band, for every layout.
+// give for every layout.
 std::vector<uint32_t> whole_image(const fs::path& path, uint32_t width, uint32_t height) {
     std::vector<uint32_t> raster(size_t{width} * height);
     TIFF* tif = TIFFOpen(path.c_str(), "r");
@@ -447,8 +306,29 @@ std::vector<uint32_t> whole_image(const fs::path& path, uint32_t width, uint32_t
     return raster;
 }
 
-// The first pixel where the bitmap and the raster differ, or an empty string.
-std::string first_difference(ALLEGRO_BITMAP* bitmap, const std::vector<uint32_t>& raster) {
+// Whether a pixel loaded with ALLEGRO_NO_PREMULTIPLIED_ALPHA is libtiff's premultiplied one
+// undone: the same alpha, and colour that premultiplies back to within a step of libtiff's.
+bool undoes_premultiplying(uint32_t straight, uint32_t premultiplied) {
+    const uint32_t a = premultiplied >> 24;
+    if (straight >> 24 != a) {
+        return false;
+    }
+    if (a == 0) {
+        return straight == 0;
+    }
+    for (int shift = 0; shift < 24; shift += 8) {
+        const auto back = static_cast<int>((((straight >> shift) & 0xff) * a + 127) / 255);
+        if (std::abs(back - static_cast<int>((premultiplied >> shift) & 0xff)) > 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first pixel where the bitmap is not the raster (straight: not the raster's pixels with
+// their premultiplying undone), or an empty string.
+std::string first_difference(ALLEGRO_BITMAP* bitmap, const std::vector<uint32_t>& raster,
+                             bool straight = false) {
     const int width = al_get_bitmap_width(bitmap);
     const int height = al_get_bitmap_height(bitmap);
     ALLEGRO_LOCKED_REGION* region =
@@ -462,10 +342,9 @@ std::string first_difference(ALLEGRO_BITMAP* bitmap, const std::vector<uint32_t>
                                                             ptrdiff_t{y} * region->pitch);
         const uint32_t* expected = raster.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
-            if (row[x] != expected[x]) {
+            if (straight ? !undoes_premultiplying(row[x], expected[x]) : row[x] != expected[x]) {
                 found = "(" + std::to_string(x) + ", " + std::to_string(y) +
-                        "): " + std::to_string(row[x]) + " instead of " +
-                        std::to_string(expected[x]);
+                        "): " + std::to_string(row[x]) + " for " + std::to_string(expected[x]);
                 break;
             }
         }
@@ -474,49 +353,66 @@ std::string first_difference(ALLEGRO_BITMAP* bitmap, const std::vector<uint32_t>
     return found;
 }
 
-// Over 16 MiB of RGBA, so the loader needs more than one band; 4100 columns make a band of an
-// odd number of rows where it may cut strips and tiles, and leave the last tile column part
-// empty.
-constexpr uint32_t layout_width = 4100;
-constexpr uint32_t layout_height = 1100;
-
-// Every orientation, both ways of reading (row by row for packed strips, strips and tiles whole
-// otherwise), bands that cut strips and tiles, and the conversions that libtiff offers.
-const Layout layouts[] = {
-    {"RGB, LZW, strips of 5 rows", PHOTOMETRIC_RGB, 8, 3, COMPRESSION_LZW, 5},
-    {"bilevel, Group 4, one strip, bottom-left", PHOTOMETRIC_MINISWHITE, 1, 1,
-     COMPRESSION_CCITTFAX4, layout_height, 0, ORIENTATION_BOTLEFT},
-    {"grey, deflate, one strip, top-right", PHOTOMETRIC_MINISBLACK, 8, 1, COMPRESSION_ADOBE_DEFLATE,
-     layout_height, 0, ORIENTATION_TOPRIGHT},
-    {"RGBA 16-bit, strips of 64 rows, bottom-right", PHOTOMETRIC_RGB, 16, 4, COMPRESSION_NONE, 64,
-     0, ORIENTATION_BOTRIGHT},
-    {"YCbCr JPEG, strips of 16 rows, left-top", PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_JPEG, 16, 0,
-     ORIENTATION_LEFTTOP},
-    {"YCbCr 2 x 2, LZW, one strip that bands cut", PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_LZW,
-     layout_height, 0, ORIENTATION_TOPLEFT, PLANARCONFIG_CONTIG, true},
-    {"palette 4-bit, tiles of 256", PHOTOMETRIC_PALETTE, 4, 1, COMPRESSION_PACKBITS, 0, 256},
-    {"RGB, tiles of 1024 that bands cut, left-bottom", PHOTOMETRIC_RGB, 8, 3,
-     COMPRESSION_ADOBE_DEFLATE, 0, 1024, ORIENTATION_LEFTBOT},
-    {"RGB, separate planes, strips of 40 rows, right-top", PHOTOMETRIC_RGB, 8, 3, COMPRESSION_NONE,
-     40, 0, ORIENTATION_RIGHTTOP, PLANARCONFIG_SEPARATE},
-    {"RGBA, separate planes, one strip, right-bottom", PHOTOMETRIC_RGB, 8, 4, COMPRESSION_LZW,
-     layout_height, 0, ORIENTATION_RIGHTBOT, PLANARCONFIG_SEPARATE},
-};
+// The loaded bitmap, with flags 0 and with ALLEGRO_NO_PREMULTIPLIED_ALPHA, against libtiff's
+// whole-image read of the same file; video: into video bitmaps of the current display.
+void check_layout(const Layout& layout, bool video) {
+    const fs::path path = write_in_temp("layout.tif", layout);
+    const std::vector<uint32_t> expected = whole_image(path, layout.width, layout.height);
+    for (const int flags : {0, static_cast<int>(ALLEGRO_NO_PREMULTIPLIED_ALPHA)}) {
+        SCOPED_TRACE(testing::Message() << "flags " << flags);
+        std::string output;
+        const Bitmap bitmap = load_capturing(path, &output, flags);
+        EXPECT_EQ(output, "");
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ((al_get_bitmap_flags(bitmap.get()) & ALLEGRO_VIDEO_BITMAP) != 0, video);
+        ASSERT_EQ(al_get_bitmap_width(bitmap.get()), static_cast<int>(layout.width));
+        ASSERT_EQ(al_get_bitmap_height(bitmap.get()), static_cast<int>(layout.height));
+        EXPECT_EQ(first_difference(bitmap.get(), expected, flags != 0), "");
+    }
+}
 
 class TiffLoaderLayout : public testing::TestWithParam<Layout> {};
 
-TEST_P(TiffLoaderLayout, DecodesInBandsAsLibtiffDoesWhole) {
-    const Layout& layout = GetParam();
-    const fs::path path = layout.subsampled_2x2
-                              ? write_ycbcr_2x2("layout.tif", layout, layout_width, layout_height)
-                              : write_layout("layout.tif", layout, layout_width, layout_height);
-    std::string output;
-    const Bitmap bitmap = load_capturing(path, &output);
-    EXPECT_EQ(output, "");
-    ASSERT_NE(bitmap, nullptr);
-    ASSERT_EQ(al_get_bitmap_width(bitmap.get()), static_cast<int>(layout_width));
-    ASSERT_EQ(al_get_bitmap_height(bitmap.get()), static_cast<int>(layout_height));
-    EXPECT_EQ(first_difference(bitmap.get(), whole_image(path, layout_width, layout_height)), "");
+TEST_P(TiffLoaderLayout, DecodesAsLibtiffDoesWhole) {
+    check_layout(GetParam(), false);
+}
+
+// The same into video bitmaps, where TIFF_LOADER_TEST_WITH_DISPLAY=1 says that an X display
+// with OpenGL is there, as the end-to-end test test_texture_memory.py provides.
+class TiffLoaderVideoLayout : public testing::TestWithParam<Layout> {
+  protected:
+    static void SetUpTestSuite() {
+        const char* with_display = std::getenv("TIFF_LOADER_TEST_WITH_DISPLAY");
+        if (!with_display || std::string(with_display) != "1") {
+            return;
+        }
+        al_set_new_display_flags(ALLEGRO_OPENGL | ALLEGRO_WINDOWED);
+        display_ = al_create_display(64, 64);
+    }
+    static void TearDownTestSuite() {
+        if (display_) {
+            al_destroy_display(display_);
+            display_ = nullptr;
+        }
+        al_set_new_bitmap_flags(0);
+    }
+    void SetUp() override {
+        const char* with_display = std::getenv("TIFF_LOADER_TEST_WITH_DISPLAY");
+        if (!with_display || std::string(with_display) != "1") {
+            GTEST_SKIP() << "needs TIFF_LOADER_TEST_WITH_DISPLAY=1 and an X display";
+        }
+        ASSERT_NE(display_, nullptr) << "no OpenGL display";
+        al_set_target_backbuffer(display_);
+        al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP);
+    }
+
+    static ALLEGRO_DISPLAY* display_;
+};
+
+ALLEGRO_DISPLAY* TiffLoaderVideoLayout::display_ = nullptr;
+
+TEST_P(TiffLoaderVideoLayout, DecodesAsLibtiffDoesWhole) {
+    check_layout(GetParam(), true);
 }
 
 // The layout's name in letters, digits and single underscores, as test names must be.
@@ -532,7 +428,10 @@ std::string layout_test_name(const testing::TestParamInfo<Layout>& param) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, TiffLoaderLayout, testing::ValuesIn(layouts), layout_test_name);
+INSTANTIATE_TEST_SUITE_P(Layouts, TiffLoaderLayout, testing::ValuesIn(tiff_writers::layout_table()),
+                         layout_test_name);
+INSTANTIATE_TEST_SUITE_P(Layouts, TiffLoaderVideoLayout,
+                         testing::ValuesIn(tiff_writers::layout_table()), layout_test_name);
 
 TEST(TiffLoader, LeavesTheCallersNewBitmapFormatAndFlags) {
     const fs::path good = write_file("good.tif", small_tiff());

@@ -1,18 +1,15 @@
-// What loading a large TIFF costs: a bilevel CCITT Group 4 file of any side, a few kilobytes on
-// disk that decode to side x side RGBA pixels, and one load of it through al_load_bitmap in a
-// child process of its own, which reports how far its resident set rose above what it held just
-// before the load, and how long the load took. A child, so that the parent's own allocations and
-// the library's start-up do not blur the peak. Shared by the loader's measured test and its
+// What loading a large TIFF costs: one load of a file through al_load_bitmap in a child process
+// of its own, which reports how far its resident set rose above what it held just before the
+// load, and how long the load took. A child, so that the parent's own allocations and the
+// library's start-up do not blur the peak. Shared by the loader's measured test and its
 // benchmark.
 #pragma once
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
 #include <sys/wait.h>
-#include <tiffio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -25,40 +22,6 @@
 #include "tiff_loader.h"
 
 namespace measured_load {
-
-// The one image: black where x < y, white elsewhere, so every row differs from its neighbours
-// and a row put in the wrong place shows at the diagonal.
-inline bool black_at(int x, int y) {
-    return x < y;
-}
-
-// Writes the image as one strip of Group 4 (min-is-white, the fax convention), as a scanner or
-// a converter would; true when libtiff wrote it all.
-inline bool write_diagonal_g4(const std::string& path, uint32_t side) {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    if (!tif) {
-        return false;
-    }
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, side);
-    std::vector<uint8_t> row((side + 7) / 8);
-    bool ok = true;
-    for (uint32_t y = 0; y < side && ok; ++y) {
-        std::fill(row.begin(), row.end(), 0);
-        for (uint32_t x = 0; x < y && x < side; ++x) {
-            row[x / 8] = static_cast<uint8_t>(row[x / 8] | (0x80u >> (x % 8)));
-        }
-        ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
-    }
-    TIFFClose(tif);
-    return ok;
-}
 
 constexpr int max_samples = 8;
 
