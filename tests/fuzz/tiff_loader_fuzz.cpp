@@ -47,18 +47,26 @@ TIFF* open_quietly() {
     return tif;
 }
 
-// The loader's straight-alpha output from libtiff's premultiplied pixel, as the loader defines it.
-uint32_t unpremultiply(uint32_t abgr) {
-    const uint32_t a = abgr >> 24;
-    if (a == 0 || a == 255) {
-        return a == 0 ? 0 : abgr;
+// Whether a pixel loaded with ALLEGRO_NO_PREMULTIPLIED_ALPHA is libtiff's premultiplied one
+// undone: the same alpha, nothing where alpha is 0, and colour that libtiff's premultiplying,
+// (c * a + 127) / 255, turns back into its own exactly; colour above alpha (associated alpha out
+// of range) saturates.
+bool undoes_premultiplying(uint32_t straight, uint32_t premultiplied) {
+    const uint32_t a = premultiplied >> 24;
+    if (straight >> 24 != a) {
+        return false;
     }
-    uint32_t out = a << 24;
+    if (a == 0) {
+        return straight == 0;
+    }
     for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t c = (((abgr >> shift) & 0xff) * 255 + a / 2) / a;
-        out |= (c > 255 ? 255 : c) << shift;
+        const uint32_t c = (straight >> shift) & 0xff;
+        const uint32_t p = (premultiplied >> shift) & 0xff;
+        if (p > a ? c != 255 : (c * a + 127) / 255 != p) {
+            return false;
+        }
     }
-    return out;
+    return true;
 }
 
 [[noreturn]] void mismatch(const char* what, int flags) {
@@ -99,10 +107,9 @@ void check_load(int flags, const std::vector<uint32_t>* expected, uint32_t width
                                                             ptrdiff_t{y} * region->pitch);
         const uint32_t* want = expected->data() + size_t{y} * width;
         for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t pixel = straight ? unpremultiply(want[x]) : want[x];
-            if (row[x] != pixel) {
-                std::fprintf(stderr, "tiff_loader_fuzz: %u x %u, (%u, %u) is %08x, not %08x\n",
-                             width, height, x, y, row[x], pixel);
+            if (straight ? !undoes_premultiplying(row[x], want[x]) : row[x] != want[x]) {
+                std::fprintf(stderr, "tiff_loader_fuzz: %u x %u, (%u, %u) is %08x for %08x\n",
+                             width, height, x, y, row[x], want[x]);
                 mismatch("pixels differ", flags);
             }
         }
