@@ -8,8 +8,8 @@
 //
 // bm_load_tiff_layout/...: layouts whose strips or tiles hold more rows than a band, one load
 // into a memory bitmap alternating with libtiff's own whole-image read of the same file into a
-// fresh raster (in this process, first the one, then the other): libtiff_ms is the read's mean
-// time and loader_per_libtiff the ratio of the two sums.
+// fresh raster in this process, the order swapped every iteration: libtiff_ms is the read's
+// mean time and loader_per_libtiff the ratio of the two sums.
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 #include <unistd.h>

@@ -95,7 +95,7 @@ constexpr uint64_t band_bytes = 16 * 1024 * 1024;
 // Takes the pieces that libtiff's whole-image read converts (a strip, or a tile, at a time) and
 // writes each straight into the bitmap, flipped to the top-left orientation. Each lock covers
 // only what the pieces written under it fill: whole rows of strips or tiles when they fit a
-// band, else the piece itself, or a run of its rows.
+// band, else a run of a piece's rows, or a piece cut off by the image's edge whole.
 class bitmap_writer {
   public:
     bitmap_writer(ALLEGRO_BITMAP* bitmap, const TIFFRGBAImage& img, bool straight_alpha)
@@ -134,13 +134,18 @@ class bitmap_writer {
         return !failed_;
     }
 
-    // A piece of stored columns [x, x + w) and rows [y, y + h). put_rows(cp, skip, rows, toskew)
-    // converts its rows [skip, skip + rows), whose data begin source_offset(skip) bytes into the
-    // piece's, to cp and on, toskew pixels past each row's end to the next.
+    // A piece of stored columns [x, x + w) and rows [y, y + h), whose rows libtiff's conversion
+    // steps fromskew columns past. put_rows(cp, skip, rows, toskew) converts its rows [skip,
+    // skip + rows), whose data begin source_offset(skip) bytes into the piece's, to cp and on,
+    // toskew pixels past each row's end to the next.
     template <typename PutRows>
-    void put(uint32_t x, uint32_t y, uint32_t w, uint32_t h, PutRows&& put_rows) {
+    void put(uint32_t x, uint32_t y, uint32_t w, uint32_t h, int32_t fromskew, PutRows&& put_rows) {
+        // Runs of a piece's rows start where its rows do in the data. The conversions of some
+        // layouts step over skipped columns by more or less than those columns' data (16-bit
+        // and extra-sample grey, 4 x 4 blocks, bits in tiles of odd widths), and libtiff's read
+        // shows the rows they reach: a piece cut off by the image's edge goes whole.
         uint32_t step = h;
-        if (band_rows_ == 0 && block_bytes_ > 0) {
+        if (band_rows_ == 0 && block_bytes_ > 0 && fromskew == 0) {
             const auto fit = static_cast<uint32_t>(band_bytes / (uint64_t{w} * 4));
             step = std::min(h, std::max<uint32_t>(fit / block_rows_ * block_rows_, block_rows_));
         }
@@ -156,16 +161,8 @@ class bitmap_writer {
                 return;
             }
             put_rows(leftmost(x, w, y + skip), skip, rows, static_cast<int32_t>(toskew));
-            for (uint32_t r = y + skip; r < y + skip + rows; ++r) {
-                uint32_t* row = leftmost(x, w, r);
-                if (flips_.horizontal) {
-                    std::reverse(row, row + w);
-                }
-                if (straight_alpha_) {
-                    for (uint32_t i = 0; i < w; ++i) {
-                        row[i] = unpremultiply(row[i]);
-                    }
-                }
+            if (flips_.horizontal || straight_alpha_) {
+                finish_rows(x, w, y + skip, rows);
             }
         }
     }
@@ -180,6 +177,22 @@ class bitmap_writer {
         return flips_.horizontal ? width_ - x - w : x;
     }
     uint32_t shown_y(uint32_t y, uint32_t h) const { return flips_.vertical ? height_ - y - h : y; }
+
+    // libtiff's conversion writes each row left to right as stored: turned round where the
+    // picture shows it mirrored, and its alpha undone where asked.
+    void finish_rows(uint32_t x, uint32_t w, uint32_t y, uint32_t h) const {
+        for (uint32_t r = y; r < y + h; ++r) {
+            uint32_t* row = leftmost(x, w, r);
+            if (flips_.horizontal) {
+                std::reverse(row, row + w);
+            }
+            if (straight_alpha_) {
+                for (uint32_t i = 0; i < w; ++i) {
+                    row[i] = unpremultiply(row[i]);
+                }
+            }
+        }
+    }
 
     bool covers(uint32_t x, uint32_t y, uint32_t w, uint32_t h) const {
         return region_ && x >= x_ && x + w <= x_ + w_ && y >= y_ && y + h <= y_ + h_;
@@ -255,21 +268,23 @@ redirected_image& redirected(TIFFRGBAImage* img) {
 void put_contig(TIFFRGBAImage* img, uint32_t*, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                 int32_t fromskew, int32_t, unsigned char* pp) {
     redirected_image& self = redirected(img);
-    self.writer->put(x, y, w, h, [&](uint32_t* cp, uint32_t skip, uint32_t rows, int32_t toskew) {
-        self.contig(img, cp, x, y + skip, w, rows, fromskew, toskew,
-                    pp + self.writer->source_offset(skip));
-    });
+    self.writer->put(x, y, w, h, fromskew,
+                     [&](uint32_t* cp, uint32_t skip, uint32_t rows, int32_t toskew) {
+                         self.contig(img, cp, x, y + skip, w, rows, fromskew, toskew,
+                                     pp + self.writer->source_offset(skip));
+                     });
 }
 
 void put_separate(TIFFRGBAImage* img, uint32_t*, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                   int32_t fromskew, int32_t, unsigned char* r, unsigned char* g, unsigned char* b,
                   unsigned char* a) {
     redirected_image& self = redirected(img);
-    self.writer->put(x, y, w, h, [&](uint32_t* cp, uint32_t skip, uint32_t rows, int32_t toskew) {
-        const tmsize_t at = self.writer->source_offset(skip);
-        self.separate(img, cp, x, y + skip, w, rows, fromskew, toskew, r + at, g + at, b + at,
-                      a ? a + at : nullptr);
-    });
+    self.writer->put(x, y, w, h, fromskew,
+                     [&](uint32_t* cp, uint32_t skip, uint32_t rows, int32_t toskew) {
+                         const tmsize_t at = self.writer->source_offset(skip);
+                         self.separate(img, cp, x, y + skip, w, rows, fromskew, toskew, r + at,
+                                       g + at, b + at, a ? a + at : nullptr);
+                     });
 }
 
 struct rgba_image_ender {

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "exact_float.h"
 #include "noise_internal.h"
@@ -25,23 +24,37 @@ constexpr double two_to_the_32 = 4294967296.0;
 constexpr double sign_of_bit[2] = {1.0, -1.0};
 
 // The 1D and 2D gradients on double offsets: those two dimensions keep their offsets exact,
-// and the 2D corner value is rounded to float once, here.
+// and the 2D corner value is rounded to float once, here. Their factors come from tables
+// indexed by the hash bits that select them, each the exact product of a sign and a magnitude.
+
+// hash & 15: +-(1 + (hash & 7)), negative when hash & 8.
+constexpr double grad_1d_slope[16] = {1, 2, 3, 4, 5, 6, 7, 8, -1, -2, -3, -4, -5, -6, -7, -8};
+
 double gradient_1d(int hash, double x) {
-    return sign_of_bit[(hash >> 3) & 1] * (1 + (hash & 7)) * x;
+    return grad_1d_slope[static_cast<unsigned>(hash) & 15u] * x;
 }
 
-// Hash bit 2 swaps the roles: u = x, v = y below 4, u = y, v = x from 4 on.
+// hash & 3: the factors of u and v, u negative when hash & 1, v when hash & 2. Hash bit 2 swaps
+// the roles: u = x, v = y below 4, u = y, v = x from 4 on.
+constexpr double grad_2d_u[4] = {1, -1, 1, -1};
+constexpr double grad_2d_v[4] = {2, 2, -2, -2};
+
 float gradient_2d(int hash, double x, double y) {
     const bool swapped = (hash & 4) != 0;
     const double u = swapped ? y : x;
     const double v = swapped ? x : y;
-    return static_cast<float>(sign_of_bit[hash & 1] * u + sign_of_bit[(hash >> 1) & 1] * 2.0 * v);
+    const unsigned signs = static_cast<unsigned>(hash) & 3u;
+    return static_cast<float>(grad_2d_u[signs] * u + grad_2d_v[signs] * v);
 }
 
 // The offsets (0 = x, 1 = y, 2 = z, 3 = w) that each 3D hash takes as u and v: the twelve cube
-// edge directions, with rows 12 to 15 repeating rows 0, 9, 1 and 11.
+// edge directions, with rows 12 to 15 repeating rows 0, 9, 1 and 11. Then the signs of u
+// (negative when hash & 1) and of v (when hash & 2), by the whole hash & 15 too, which spares
+// taking the bits apart.
 constexpr int grad_3d_u[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
 constexpr int grad_3d_v[16] = {1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 0, 2, 0, 2};
+constexpr double grad_3d_u_sign[16] = {1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1};
+constexpr double grad_3d_v_sign[16] = {1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1};
 
 // The three offsets each group of eight 4D hashes takes; the one left out is w, z, y, x.
 constexpr int grad_4d_terms[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
@@ -103,15 +116,6 @@ int second_byte(int n) {
 }  // namespace
 
 namespace noise_detail {
-
-axis_cell locate_far(float coordinate) {
-    const int index = fast_floor(coordinate);
-    double f0 = std::numeric_limits<double>::quiet_NaN();
-    if (std::isfinite(coordinate)) {
-        f0 = coordinate > 0.0f ? 0.0 : 1.0;  // whole; below 0 the cell rule puts it at offset 1
-    }
-    return {index, f0, f0 - 1.0};
-}
 
 float noise_1d_from(const axis_cell& x, const int (&hashes)[2]) {
     const double d0 = gradient_1d(hashes[0], x.f0);
@@ -189,15 +193,15 @@ float grad_2d(int hash, float x, float y) {
 
 float grad_3d(int hash, float x, float y, float z) {
     const float offsets[3] = {x, y, z};
-    const int h = hash & 15;
+    const unsigned h = static_cast<unsigned>(hash) & 15u;
     const double u = offsets[grad_3d_u[h]];
     const double v = offsets[grad_3d_v[h]];
-    return static_cast<float>(sign_of_bit[h & 1] * u + sign_of_bit[(h >> 1) & 1] * v);
+    return static_cast<float>(grad_3d_u_sign[h] * u + grad_3d_v_sign[h] * v);
 }
 
 float grad_4d(int hash, float x, float y, float z, float w) {
     const float offsets[4] = {x, y, z, w};
-    const int h = hash & 31;
+    const unsigned h = static_cast<unsigned>(hash) & 31u;
     const int* terms = grad_4d_terms[h >> 3];
     const double first = sign_of_bit[h & 1] * offsets[terms[0]];
     const double second = sign_of_bit[(h >> 1) & 1] * offsets[terms[1]];
@@ -225,12 +229,12 @@ float noise_2d(float x, float y, int seed) {
     int hashes[4];
     for (int sy = 0; sy < 2; ++sy) {
         const int cj = rows[sy];
-        const int a1 = noise_perm[second_byte(cj) + b];
+        const int a1 = noise_detail::perm_at(second_byte(cj), b);
         for (int sx = 0; sx < 2; ++sx) {
             const int ci = columns[sx];
-            const int a2 = noise_perm[second_byte(ci) + a1];
-            const int a3 = noise_perm[noise_detail::low_byte(cj) + a2];
-            hashes[2 * sx + sy] = noise_perm[noise_detail::low_byte(ci) + a3];
+            const int a2 = noise_detail::perm_at(second_byte(ci), a1);
+            const int a3 = noise_detail::perm_at(noise_detail::low_byte(cj), a2);
+            hashes[2 * sx + sy] = noise_detail::perm_at(noise_detail::low_byte(ci), a3);
         }
     }
     return noise_detail::noise_2d_from(cx, cy, hashes);

@@ -4,8 +4,9 @@
 // Internal to the noise library.
 #pragma once
 
-#include <climits>
-#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "noise/gradient_noise.h"
 
@@ -31,14 +32,40 @@ inline int cell_in_range(double x) {
     return x > 0 ? truncated : truncated - 1;
 }
 
-// Beyond the int range and for NaN and the infinities; out of line, as no caller needs its
-// speed.
-axis_cell locate_far(float coordinate);
+inline std::uint32_t bits_of(float x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
 
-// Inline: every noise call locates each of its coordinates.
+// The bits of 2^31 shifted past the sign bit. Shifted so, the bits of every float below 2^31 in
+// magnitude are smaller, and those of every other float, NaN included, are not.
+constexpr std::uint32_t int_range_end_magnitude = 0x4f000000u << 1;
+
+// Beyond the int range and for NaN and the infinities, from the float's bits: the magnitude is
+// a whole number there, mantissa times 2^(exponent - 23) with a shift of 8 or more, whose low
+// 32 bits are the mantissa shifted (none left from a shift of 32 on). Below zero the cell rule
+// subtracts 1 from the negated magnitude, which in two's complement is its complement. For NaN
+// and the infinities the index is that of the bits too, but the NaN offsets decide the result.
+inline axis_cell locate_far(std::uint32_t bits) {
+    const unsigned exponent = (bits >> 23) & 255u;
+    const std::uint32_t mantissa = (bits & 0x7fffffu) | 0x800000u;
+    const unsigned shift = exponent - 150u;
+    const std::uint32_t magnitude = shift < 32u ? mantissa << shift : 0u;
+    const std::uint32_t negative = bits >> 31 ? ~0u : 0u;
+    const auto index = static_cast<int>(magnitude ^ negative);
+    double f0 = std::numeric_limits<double>::quiet_NaN();
+    if (exponent != 255u) {
+        f0 = negative ? 1.0 : 0.0;  // whole; below 0 the cell rule puts it at offset 1
+    }
+    return {index, f0, f0 - 1.0};
+}
+
+// Inline, and with nothing out of line on the far side either: every noise call locates each of
+// its coordinates, and a call there would make the noise functions save registers every time.
 inline axis_cell locate(float coordinate) {
-    if (!(std::fabs(coordinate) < int_range_end)) {
-        return locate_far(coordinate);
+    if (bits_of(coordinate) << 1 >= int_range_end_magnitude) {
+        return locate_far(bits_of(coordinate));
     }
     const int index = cell_in_range(coordinate);
     const double f0 = static_cast<double>(coordinate) - index;
@@ -66,9 +93,17 @@ inline int seed_base(int seed) {
 }
 
 // The cell after n, wrapping from the largest int to the smallest as the cell indices of
-// coordinates beyond the int range do; the hashes read only its low bytes.
+// coordinates beyond the int range do; the hashes read only its low bytes. The conversion back
+// to int is modulo 2^32 with GCC and Clang (and by the standard from C++20 on), and costs no
+// test of n.
 inline int next_cell(int n) {
-    return n == INT_MAX ? INT_MIN : n + 1;
+    return static_cast<int>(static_cast<unsigned>(n) + 1u);
+}
+
+// The table entry at a byte plus an earlier entry. Both are 0 to 255, so the sum is never
+// negative: indexing with it unsigned spares a sign extension at every lookup.
+inline int perm_at(int byte, int entry) {
+    return noise_perm[static_cast<unsigned>(byte) + static_cast<unsigned>(entry)];
 }
 
 // keys[a][0] and keys[a][1] are the bytes that axis a feeds into the chain for its corner at
@@ -82,8 +117,8 @@ void chain_hashes(int base, const int (&keys)[dims][2], int (&hashes)[1 << dims]
     int count = 1;
     for (int axis = dims - 1; axis >= 0; --axis) {
         for (int c = 0; c < count; ++c) {
-            hashes[count + c] = noise_perm[keys[axis][1] + hashes[c]];
-            hashes[c] = noise_perm[keys[axis][0] + hashes[c]];
+            hashes[count + c] = perm_at(keys[axis][1], hashes[c]);
+            hashes[c] = perm_at(keys[axis][0], hashes[c]);
         }
         count *= 2;
     }

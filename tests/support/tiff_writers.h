@@ -357,6 +357,14 @@ inline const std::vector<Layout>& layout_table() {
         {"YCbCr 4 x 2, deflate, tiles of 64 x 2112 taller than a band", 2100, 2100,
          PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_ADOBE_DEFLATE, 0, 64, 2112, ORIENTATION_TOPLEFT,
          PLANARCONFIG_CONTIG, 4, 2},
+        // One tile wider than the image and taller than a band: the conversions of 16-bit grey
+        // and of 4 x 4 blocks step over the tile's columns past the image's edge by too little,
+        // and libtiff's read shows what they make of the rows after.
+        {"grey 16-bit, deflate, one tile of 4112 x 1104", table_width, table_height,
+         PHOTOMETRIC_MINISBLACK, 16, 1, COMPRESSION_ADOBE_DEFLATE, 0, 4112, 1104},
+        {"YCbCr 4 x 4, deflate, one tile of 4112 x 1104", table_width, table_height,
+         PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_ADOBE_DEFLATE, 0, 4112, 1104, ORIENTATION_TOPLEFT,
+         PLANARCONFIG_CONTIG, 4, 4},
         // 257 blocks across: a row of blocks is not a whole number of bytes per row of pixels.
         {"YCbCr 4 x 4, deflate, one strip 257 blocks wide, left-bottom", 1028, 4100,
          PHOTOMETRIC_YCBCR, 8, 3, COMPRESSION_ADOBE_DEFLATE, 4100, 0, 0, ORIENTATION_LEFTBOT,

@@ -101,6 +101,27 @@ TEST(NoiseDomain, FarCoordinatesKeepTheFieldsPeriods) {
     }
 }
 
+// A periodic axis takes the remainder of the whole wrapped cell index, so with periods that are
+// no power of two every bit of a far index counts. At a far whole number above zero only the
+// corner at the index weighs in (offset 0), so the value is that at the whole number in the
+// second period whose remainder has the same low byte. fast_floor gives the index by its own
+// arithmetic; each mantissa is odd, so every shift leaves its lowest bit somewhere else.
+TEST(NoiseDomain, FarPeriodicCellsKeepEveryBitOfTheIndex) {
+    for (float mantissa : {16777213.0f, 12345679.0f, 8388609.0f}) {
+        for (int exponent = 31; exponent < 80; ++exponent) {
+            const float far = std::ldexp(mantissa, exponent - 23);
+            const int cell = fast_floor(far);
+            for (int period : {257, 1000, 65521, 1000003}) {
+                const auto byte = static_cast<int>(static_cast<unsigned>(cell % period) & 255u);
+                const auto near = static_cast<float>(period + byte);
+                EXPECT_EQ(periodic_noise_2d(far, 0.3f, period, 7, 5),
+                          periodic_noise_2d(near, 0.3f, period, 7, 5))
+                    << far << " period " << period;
+            }
+        }
+    }
+}
+
 bool same_value(float a, float b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }

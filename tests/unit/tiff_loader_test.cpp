@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "straight_alpha.h"
 #include "tiff_writers.h"
 
 namespace fs = std::filesystem;
@@ -306,25 +307,6 @@ std::vector<uint32_t> whole_image(const fs::path& path, uint32_t width, uint32_t
     return raster;
 }
 
-// Whether a pixel loaded with ALLEGRO_NO_PREMULTIPLIED_ALPHA is libtiff's premultiplied one
-// undone: the same alpha, and colour that premultiplies back to within a step of libtiff's.
-bool undoes_premultiplying(uint32_t straight, uint32_t premultiplied) {
-    const uint32_t a = premultiplied >> 24;
-    if (straight >> 24 != a) {
-        return false;
-    }
-    if (a == 0) {
-        return straight == 0;
-    }
-    for (int shift = 0; shift < 24; shift += 8) {
-        const auto back = static_cast<int>((((straight >> shift) & 0xff) * a + 127) / 255);
-        if (std::abs(back - static_cast<int>((premultiplied >> shift) & 0xff)) > 1) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The first pixel where the bitmap is not the raster (straight: not the raster's pixels with
 // their premultiplying undone), or an empty string.
 std::string first_difference(ALLEGRO_BITMAP* bitmap, const std::vector<uint32_t>& raster,
@@ -342,7 +324,8 @@ std::string first_difference(ALLEGRO_BITMAP* bitmap, const std::vector<uint32_t>
                                                             ptrdiff_t{y} * region->pitch);
         const uint32_t* expected = raster.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
-            if (straight ? !undoes_premultiplying(row[x], expected[x]) : row[x] != expected[x]) {
+            if (straight ? !straight_alpha::undoes_premultiplying(row[x], expected[x])
+                         : row[x] != expected[x]) {
                 found = "(" + std::to_string(x) + ", " + std::to_string(y) +
                         "): " + std::to_string(row[x]) + " for " + std::to_string(expected[x]);
                 break;
