@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "straight_alpha.h"
 #include "tiff_loader.h"
 
 namespace {
@@ -45,28 +46,6 @@ TIFF* open_quietly() {
     TIFF* tif = TIFFOpenExt(input_path.c_str(), "r", options);
     TIFFOpenOptionsFree(options);
     return tif;
-}
-
-// Whether a pixel loaded with ALLEGRO_NO_PREMULTIPLIED_ALPHA is libtiff's premultiplied one
-// undone: the same alpha, nothing where alpha is 0, and colour that libtiff's premultiplying,
-// (c * a + 127) / 255, turns back into its own exactly; colour above alpha (associated alpha out
-// of range) saturates.
-bool undoes_premultiplying(uint32_t straight, uint32_t premultiplied) {
-    const uint32_t a = premultiplied >> 24;
-    if (straight >> 24 != a) {
-        return false;
-    }
-    if (a == 0) {
-        return straight == 0;
-    }
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t c = (straight >> shift) & 0xff;
-        const uint32_t p = (premultiplied >> shift) & 0xff;
-        if (p > a ? c != 255 : (c * a + 127) / 255 != p) {
-            return false;
-        }
-    }
-    return true;
 }
 
 [[noreturn]] void mismatch(const char* what, int flags) {
@@ -107,7 +86,8 @@ void check_load(int flags, const std::vector<uint32_t>* expected, uint32_t width
                                                             ptrdiff_t{y} * region->pitch);
         const uint32_t* want = expected->data() + size_t{y} * width;
         for (uint32_t x = 0; x < width; ++x) {
-            if (straight ? !undoes_premultiplying(row[x], want[x]) : row[x] != want[x]) {
+            if (straight ? !straight_alpha::undoes_premultiplying(row[x], want[x])
+                         : row[x] != want[x]) {
                 std::fprintf(stderr, "tiff_loader_fuzz: %u x %u, (%u, %u) is %08x for %08x\n",
                              width, height, x, y, row[x], want[x]);
                 mismatch("pixels differ", flags);
