@@ -154,21 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint32_t> raster(size_t{width} * height);
     const bool decoded =
         TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 1) == 1;
-    // Known and accepted: a vertical YCbCrSubsampling of 0 makes libtiff refuse strips of any
-    // colour space, where the loader may read the strips of a space that is not YCbCr.
-    uint16_t photometric = 0;
-    uint16_t across = 1;
-    uint16_t down = 1;
-    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
     TIFFClose(tif);
-    if (!decoded && down == 0 && photometric != PHOTOMETRIC_YCBCR) {
-        ALLEGRO_BITMAP* bitmap = load_tiff_bitmap(input_path.c_str(), 0);
-        if (bitmap) {
-            al_destroy_bitmap(bitmap);
-        }
-        return 0;
-    }
     check_both(decoded ? &raster : nullptr, width, height);
     return 0;
 }
