@@ -19,6 +19,9 @@ using noise_detail::axis_cell;
 
 constexpr double two_to_the_32 = 4294967296.0;
 
+// 2^31: from this magnitude on, cell indices leave the int range.
+constexpr double int_range_end = 2147483648.0;
+
 // A hash bit negates a term by multiplying it with one of these, which is exact and keeps
 // the random hash bits out of the branches.
 constexpr double sign_of_bit[2] = {1.0, -1.0};
@@ -148,7 +151,7 @@ float noise_4d_from(const axis_cell (&cells)[4], const int (&hashes)[16]) {
 }  // namespace noise_detail
 
 int fast_floor(double x) {
-    if (x > -noise_detail::int_range_end && x < noise_detail::int_range_end) {
+    if (x > -int_range_end && x < int_range_end) {
         return noise_detail::cell_in_range(x);
     }
     if (!std::isfinite(x)) {

@@ -23,9 +23,6 @@ struct axis_cell {
     double f1;  // offset from the corner at index + 1, f0 - 1
 };
 
-// 2^31: from this magnitude on, cell indices leave the int range.
-constexpr double int_range_end = 2147483648.0;
-
 // The cell index rule for x in (-2^31, 2^31), where the index and the truncation fit an int.
 inline int cell_in_range(double x) {
     const int truncated = static_cast<int>(x);

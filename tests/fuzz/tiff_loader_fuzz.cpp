@@ -75,26 +75,12 @@ void check_load(int flags, const std::vector<uint32_t>* expected, uint32_t width
         al_get_bitmap_height(bitmap) != static_cast<int>(height)) {
         mismatch("wrong size", flags);
     }
-    ALLEGRO_LOCKED_REGION* region =
-        al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
-    if (!region) {
-        mismatch("bitmap not lockable", flags);
+    const std::string difference = straight_alpha::first_difference(
+        bitmap, *expected, (flags & ALLEGRO_NO_PREMULTIPLIED_ALPHA) != 0);
+    if (!difference.empty()) {
+        std::fprintf(stderr, "tiff_loader_fuzz: %u x %u, %s\n", width, height, difference.c_str());
+        mismatch("pixels differ", flags);
     }
-    const bool straight = (flags & ALLEGRO_NO_PREMULTIPLIED_ALPHA) != 0;
-    for (uint32_t y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(region->data) +
-                                                            ptrdiff_t{y} * region->pitch);
-        const uint32_t* want = expected->data() + size_t{y} * width;
-        for (uint32_t x = 0; x < width; ++x) {
-            if (straight ? !straight_alpha::undoes_premultiplying(row[x], want[x])
-                         : row[x] != want[x]) {
-                std::fprintf(stderr, "tiff_loader_fuzz: %u x %u, (%u, %u) is %08x for %08x\n",
-                             width, height, x, y, row[x], want[x]);
-                mismatch("pixels differ", flags);
-            }
-        }
-    }
-    al_unlock_bitmap(bitmap);
     al_destroy_bitmap(bitmap);
 }
 

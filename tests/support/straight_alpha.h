@@ -1,8 +1,14 @@
-// What a pixel loaded with ALLEGRO_NO_PREMULTIPLIED_ALPHA is against libtiff's own, which is
-// premultiplied: for the loader's tests and its fuzzing alike.
+// A loaded bitmap against libtiff's own whole-image read, which is premultiplied: pixel for
+// pixel, or, loaded with ALLEGRO_NO_PREMULTIPLIED_ALPHA, with the premultiplying undone. For the
+// loader's tests and its fuzzing alike.
 #pragma once
 
+#include <allegro5/allegro.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace straight_alpha {
 
@@ -26,6 +32,34 @@ inline bool undoes_premultiplying(uint32_t straight, uint32_t premultiplied) {
         }
     }
     return true;
+}
+
+// The first pixel where the bitmap is not the raster (straight: not the raster's pixels with
+// their premultiplying undone), or an empty string.
+inline std::string first_difference(ALLEGRO_BITMAP* bitmap, const std::vector<uint32_t>& raster,
+                                    bool straight) {
+    const int width = al_get_bitmap_width(bitmap);
+    const int height = al_get_bitmap_height(bitmap);
+    ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+    if (!region) {
+        return "bitmap not lockable";
+    }
+    std::string found;
+    for (int y = 0; y < height && found.empty(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(region->data) +
+                                                            ptrdiff_t{y} * region->pitch);
+        const uint32_t* expected = raster.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            if (straight ? !undoes_premultiplying(row[x], expected[x]) : row[x] != expected[x]) {
+                found = "(" + std::to_string(x) + ", " + std::to_string(y) +
+                        "): " + std::to_string(row[x]) + " for " + std::to_string(expected[x]);
+                break;
+            }
+        }
+    }
+    al_unlock_bitmap(bitmap);
+    return found;
 }
 
 }  // namespace straight_alpha

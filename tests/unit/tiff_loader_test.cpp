@@ -307,35 +307,6 @@ std::vector<uint32_t> whole_image(const fs::path& path, uint32_t width, uint32_t
     return raster;
 }
 
-// The first pixel where the bitmap is not the raster (straight: not the raster's pixels with
-// their premultiplying undone), or an empty string.
-std::string first_difference(ALLEGRO_BITMAP* bitmap, const std::vector<uint32_t>& raster,
-                             bool straight = false) {
-    const int width = al_get_bitmap_width(bitmap);
-    const int height = al_get_bitmap_height(bitmap);
-    ALLEGRO_LOCKED_REGION* region =
-        al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
-    if (!region) {
-        return "bitmap not lockable";
-    }
-    std::string found;
-    for (int y = 0; y < height && found.empty(); ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(region->data) +
-                                                            ptrdiff_t{y} * region->pitch);
-        const uint32_t* expected = raster.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) {
-            if (straight ? !straight_alpha::undoes_premultiplying(row[x], expected[x])
-                         : row[x] != expected[x]) {
-                found = "(" + std::to_string(x) + ", " + std::to_string(y) +
-                        "): " + std::to_string(row[x]) + " for " + std::to_string(expected[x]);
-                break;
-            }
-        }
-    }
-    al_unlock_bitmap(bitmap);
-    return found;
-}
-
 // The loaded bitmap, with flags 0 and with ALLEGRO_NO_PREMULTIPLIED_ALPHA, against libtiff's
 // whole-image read of the same file; video: into video bitmaps of the current display.
 void check_layout(const Layout& layout, bool video) {
@@ -350,7 +321,7 @@ void check_layout(const Layout& layout, bool video) {
         EXPECT_EQ((al_get_bitmap_flags(bitmap.get()) & ALLEGRO_VIDEO_BITMAP) != 0, video);
         ASSERT_EQ(al_get_bitmap_width(bitmap.get()), static_cast<int>(layout.width));
         ASSERT_EQ(al_get_bitmap_height(bitmap.get()), static_cast<int>(layout.height));
-        EXPECT_EQ(first_difference(bitmap.get(), expected, flags != 0), "");
+        EXPECT_EQ(straight_alpha::first_difference(bitmap.get(), expected, flags != 0), "");
     }
 }
 
@@ -364,9 +335,12 @@ TEST_P(TiffLoaderLayout, DecodesAsLibtiffDoesWhole) {
 // with OpenGL is there, as the end-to-end test test_texture_memory.py provides.
 class TiffLoaderVideoLayout : public testing::TestWithParam<Layout> {
   protected:
-    static void SetUpTestSuite() {
+    static bool display_asked() {
         const char* with_display = std::getenv("TIFF_LOADER_TEST_WITH_DISPLAY");
-        if (!with_display || std::string(with_display) != "1") {
+        return with_display && std::string(with_display) == "1";
+    }
+    static void SetUpTestSuite() {
+        if (!display_asked()) {
             return;
         }
         al_set_new_display_flags(ALLEGRO_OPENGL | ALLEGRO_WINDOWED);
@@ -380,8 +354,7 @@ class TiffLoaderVideoLayout : public testing::TestWithParam<Layout> {
         al_set_new_bitmap_flags(0);
     }
     void SetUp() override {
-        const char* with_display = std::getenv("TIFF_LOADER_TEST_WITH_DISPLAY");
-        if (!with_display || std::string(with_display) != "1") {
+        if (!display_asked()) {
             GTEST_SKIP() << "needs TIFF_LOADER_TEST_WITH_DISPLAY=1 and an X display";
         }
         ASSERT_NE(display_, nullptr) << "no OpenGL display";
